@@ -1,0 +1,76 @@
+// The keyboard: a queue of 15 key strokes filled by the platform, read one stroke
+// at a time; and the break flag that check_break polls.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "devices/errors.h"
+#include "platform/platform.h"
+
+namespace devices {
+
+class GraphicsScreen;
+
+// Key strings of the keys the game looks at.
+namespace keys {
+inline const std::string esc = "\x1b";
+inline const std::string enter = "\r";
+inline const std::string up = std::string("\0H", 2);     // 0, 72
+inline const std::string left = std::string("\0K", 2);   // 0, 75
+inline const std::string right = std::string("\0M", 2);  // 0, 77
+inline const std::string down = std::string("\0P", 2);   // 0, 80
+}  // namespace keys
+
+class Keyboard final : private platform::InputSink {
+ public:
+  static constexpr int capacity = 15;
+
+  Keyboard(platform::Platform& platform, GraphicsScreen& screen)
+      : platform_(platform), screen_(screen) {}
+
+  // Never waits: "" when no stroke is queued, else the oldest stroke's key string.
+  // Each call is one numbered read (the tape's READ).
+  std::string read_key();
+  // Waits for a stroke (line entry, the error prompt); shows the visible page first.
+  // Ends the program (tape-end) when no stroke will ever come.
+  std::string wait_key();
+  // As wait_key, but returns false instead of ending when no stroke will come
+  // (the key wait of an ending already under way).
+  bool wait_any_key();
+  void discard_pending();  // drops every queued stroke
+
+  // Ends the program if Ctrl+Break was struck or the window was closed: one flag test.
+  void check_break() const {
+    if (stop_ != Stop::none) [[unlikely]] raise_stop();
+  }
+
+  std::uint64_t reads() const { return reads_; }  // non-waiting reads so far
+  int queued() const { return count_; }
+
+ private:
+  enum class Stop : std::uint8_t { none, break_key, quit };
+  struct Stroke {
+    std::uint8_t length;
+    std::array<char, 2> bytes;
+  };
+
+  void key_stroke(std::string_view bytes) override;
+  void break_pressed() override;
+  void quit_requested() override;
+  [[noreturn]] void raise_stop() const;
+  void end_if_no_input(platform::InputState state) const;
+  std::string pop();
+
+  platform::Platform& platform_;
+  GraphicsScreen& screen_;
+  std::array<Stroke, capacity> queue_{};
+  int head_ = 0;
+  int count_ = 0;
+  Stop stop_ = Stop::none;
+  std::uint64_t reads_ = 0;
+};
+
+}  // namespace devices

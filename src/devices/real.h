@@ -1,0 +1,17 @@
+// The game's arithmetic: every expression is evaluated in extended precision
+// and rounded to single precision once, when it is stored.
+#pragma once
+
+#include <cmath>
+
+namespace devices {
+
+using Real = long double;  // x87 extended: 64-bit significand
+
+// The one rounding of a stored value: nearest, ties to even.
+inline float store(Real value) { return static_cast<float>(value); }
+
+// A real used as a whole number: nearest, ties to even (the default rounding mode).
+inline long whole(Real value) { return std::lrint(value); }
+
+}  // namespace devices

@@ -1,0 +1,121 @@
+// GraphicsScreen: the paged 16-colour pixel screen the game draws on.
+// Pages are plain memory, one byte (a colour number 0 to 15) per pixel, row by row.
+// All drawing goes to the active page; the platform shows the visible page.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "devices/real.h"
+#include "platform/platform.h"
+
+namespace devices {
+
+// The default palette of both graphics modes: colour number -> displayed RGB.
+constexpr platform::Palette default_palette = {{
+    {0x00, 0x00, 0x00},  // 0 black
+    {0x00, 0x00, 0xAA},  // 1 blue
+    {0x00, 0xAA, 0x00},  // 2 green
+    {0x00, 0xAA, 0xAA},  // 3 cyan
+    {0xAA, 0x00, 0x00},  // 4 red
+    {0xAA, 0x00, 0xAA},  // 5 magenta
+    {0xAA, 0x55, 0x00},  // 6 brown
+    {0xAA, 0xAA, 0xAA},  // 7 light grey
+    {0x55, 0x55, 0x55},  // 8 dark grey
+    {0x55, 0x55, 0xFF},  // 9 light blue
+    {0x55, 0xFF, 0x55},  // 10 light green
+    {0x55, 0xFF, 0xFF},  // 11 light cyan
+    {0xFF, 0x55, 0x55},  // 12 light red
+    {0xFF, 0x55, 0xFF},  // 13 light magenta
+    {0xFF, 0xFF, 0x55},  // 14 yellow
+    {0xFF, 0xFF, 0xFF},  // 15 white
+}};
+
+struct ModeInfo {
+  int mode;         // the game's mode number
+  int width;        // pixels
+  int height;
+  int pages;
+  int text_columns;
+  int cell_height;  // pixel rows of one text row
+};
+constexpr std::array<ModeInfo, 2> screen_modes = {{
+    {7, 320, 200, 8, 40, 8},
+    {9, 640, 350, 2, 80, 14},
+}};
+
+constexpr int text_rows = 25;         // row 25 exists but never scrolls
+constexpr int text_window_bottom = 24;
+
+// The text cursor: 1-based; column may be one past the last (the pending position).
+struct TextCursor {
+  int row = 1;
+  int column = 1;
+};
+
+// Action codes of put_image.
+enum class ImageAction : std::uint8_t { or_ = 0, and_ = 1, not_ = 2, copy = 3, xor_ = 4 };
+
+class GraphicsScreen {
+ public:
+  explicit GraphicsScreen(platform::Platform& platform);
+
+  // Selects a mode and pages; "Illegal function call" for an unknown mode or page.
+  // Given only an active page, the visible page is the same page.
+  void set_screen_mode(int mode, std::optional<int> active = {}, std::optional<int> visible = {});
+
+  // Coordinates are reals, each rounded to the nearest pixel (ties to even).
+  // Colours above 15 draw as 15; off-screen parts are silently not drawn.
+  void plot_point(Real x, Real y, int colour);
+  void draw_line(Real x1, Real y1, Real x2, Real y2, int colour);
+  void draw_box(Real x1, Real y1, Real x2, Real y2, int colour);   // four edges, each clipped by itself
+  void fill_box(Real x1, Real y1, Real x2, Real y2, int colour);   // clamped to the screen
+  // Draws an image block (width word, height word, rows of four plane slices) with its
+  // top-left pixel at (x, y); "Illegal function call" if it does not fit, and nothing is drawn.
+  void put_image(int x, int y, std::span<const std::uint8_t> block, int action);
+  void copy_page(int from, int to);  // a copy onto the visible page is shown (paced)
+  void clear_screen();               // active page to colour 0, its text cursor to (1, 1)
+
+  // Shows the visible page at once if anything was drawn on it since it was last shown.
+  void show_if_changed();
+  // Shows the visible page for the given reason (pacing is the platform's).
+  void show(platform::Show why);
+
+  // State, for the text service, the tools and the tests.
+  int mode() const { return info_ ? info_->mode : 0; }  // 0: the start-up text display
+  const ModeInfo& info() const { return *info_; }
+  int width() const { return info_->width; }
+  int height() const { return info_->height; }
+  int active_page() const { return active_; }
+  int visible_page() const { return visible_; }
+  const platform::Palette& palette() const { return palette_; }
+  std::span<const std::uint8_t> page(int n) const { return pages_[n]; }
+  // The active page's pixels, for services that draw on it directly (text).
+  std::span<std::uint8_t> active_pixels() {
+    if (active_ == visible_) changed_ = true;
+    return pages_[active_];
+  }
+
+  TextCursor& cursor() { return cursors_[active_]; }  // the active page's text cursor
+  int text_colour() const { return text_colour_; }
+  void set_text_colour_value(int colour) { text_colour_ = colour; }
+
+  // Returns the display to the start-up text mode (the end of the program).
+  void restore_start_up_mode();
+
+ private:
+  platform::Platform& platform_;
+  const ModeInfo* info_ = nullptr;
+  std::vector<std::vector<std::uint8_t>> pages_;
+  std::array<TextCursor, 8> cursors_{};
+  int active_ = 0;
+  int visible_ = 0;
+  int text_colour_ = 15;
+  bool changed_ = false;
+  platform::Palette palette_ = default_palette;
+};
+
+}  // namespace devices

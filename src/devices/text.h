@@ -1,0 +1,37 @@
+// Text on the graphics screen: the cursor and window, printing, scrolling,
+// and the number text, the one form in which the game writes a real.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "devices/screen.h"
+
+namespace devices {
+
+// The number text: sign character (space or "-"), at most 7 significant digits
+// in plain or exponent form, one trailing space: 5 -> " 5 ", 0.5 -> " .5 ".
+std::string number_text(float value);
+
+class Text {
+ public:
+  explicit Text(GraphicsScreen& screen) : screen_(screen) {}
+
+  // Row 1 to 25, column 1 to the line width; an omitted value keeps the current one.
+  void locate_cursor(std::optional<int> row, std::optional<int> column = {});
+  void set_text_colour(int colour);  // 0 to 15
+  // Fit rule, then the characters (wrapping, scrolling), then an optional line end.
+  void print_text(std::string_view text, bool line_end);
+  void print_number(float value, bool line_end);
+  // The characters alone, without the fit rule (a prompt, an edited line).
+  void write(std::string_view text);
+  void write_char(unsigned char code);
+  void line_end();
+
+ private:
+  void scroll_window();
+  GraphicsScreen& screen_;
+};
+
+}  // namespace devices

@@ -1,0 +1,36 @@
+// The speaker: tones queued as notes and played in the background.
+#pragma once
+
+#include <cstdint>
+
+#include "devices/real.h"
+#include "platform/platform.h"
+
+namespace devices {
+
+class Keyboard;
+
+constexpr int tone_divisor_clock = 1'193'180;  // divisor = this / frequency
+constexpr int ticks_to_d = 22;                 // d = duration in clock ticks * 22
+
+// The console bell: a short tone through the same queue.
+constexpr platform::Note bell_note = {1'193'180 / 800, 146};  // 800 Hz, about 0.25 s
+
+class Tones {
+ public:
+  Tones(platform::Platform& platform, Keyboard& keyboard)
+      : platform_(platform), keyboard_(keyboard) {}
+
+  // Frequency 37 to 32,767 Hz, duration 0 <= t < 65,536 clock ticks of 1/18.2 s;
+  // otherwise "Illegal function call". t = 0 silences the speaker and empties the queue.
+  // Waits only while the queue is full (at most one note waiting, the playing one
+  // with at most one timer period left), checking for Ctrl+Break meanwhile.
+  void play_tone(int frequency, Real duration);
+  void bell();
+
+ private:
+  platform::Platform& platform_;
+  Keyboard& keyboard_;
+};
+
+}  // namespace devices

@@ -1,0 +1,27 @@
+// Tapes: recorded key strokes, each with the read number at which it is released.
+//   READ TOKEN...   e.g.  12 "Ab 1" enter   or   300 ext:72 char:27 ctrl-break
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform::headless {
+
+struct TapeEntry {
+  std::uint64_t read;  // the non-waiting read number before which it is released
+  bool ctrl_break;     // not a stroke: sets the break flag
+  std::string bytes;   // the key string (1 byte, or 0 + scan code)
+};
+using Tape = std::vector<TapeEntry>;
+
+struct TapeError : std::runtime_error {
+  using std::runtime_error::runtime_error;  // "line N: what is wrong"
+};
+
+Tape parse_tape(std::string_view text);  // throws TapeError
+std::string format_tape(const Tape& tape);  // one line per entry, parse_tape reads it back
+
+}  // namespace platform::headless

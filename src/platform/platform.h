@@ -1,0 +1,82 @@
+// The narrow interface between the game's devices and the machine they run on.
+// A platform only moves bytes to and from the outside world: it shows a page of
+// colour numbers through a palette, delivers key strokes, plays speaker notes,
+// keeps time and reports on the console. Every rule lives in the devices.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+namespace platform {
+
+struct Rgb {
+  std::uint8_t r, g, b;
+};
+using Palette = std::array<Rgb, 16>;
+
+// Why a picture is shown; it selects the pacing slot the platform waits for.
+enum class Show : std::uint8_t {
+  now,     // show at once (a waiting read, an error report): no pacing
+  frame,   // a whole page copied onto the visible page: next 1/30 s slot
+  scroll,  // the visible page's text window scrolled: next 1/60 s slot
+};
+
+// One note for the speaker: a square wave of pit_clock_hz / divisor hertz,
+// lasting `periods` periods of the note timer (timer_period_s each).
+struct Note {
+  std::uint16_t divisor;
+  std::uint32_t periods;
+};
+constexpr double pit_clock_hz = 1'193'182.0;
+constexpr double timer_period_s = 2048.0 / pit_clock_hz;
+
+struct SpeakerStatus {
+  int waiting;          // notes queued behind the one that is playing
+  double periods_left;  // timer periods left of the playing note; 0 when silent
+};
+
+// What a platform's keyboard delivers; the devices keep the queue.
+class InputSink {
+ public:
+  virtual void key_stroke(std::string_view bytes) = 0;  // 1 byte, or 0 + scan code
+  virtual void break_pressed() = 0;                     // Ctrl+Break
+  virtual void quit_requested() = 0;                    // window closed, SIGINT, SIGTERM
+
+ protected:
+  ~InputSink() = default;
+};
+
+enum class InputState : std::uint8_t {
+  more,        // input may still come
+  exhausted,   // no stroke will ever come again (a replayed tape has ended)
+  read_limit,  // the run has made as many reads as it may
+};
+
+class Platform {
+ public:
+  virtual ~Platform() = default;
+
+  // Shows a page: width * height colour numbers, row by row from the top.
+  virtual void show(const std::uint8_t* pixels, int width, int height, const Palette& palette,
+                    Show why) = 0;
+
+  // Before non-waiting read number `read` (counted from 0 over the run):
+  // delivers every stroke that has arrived.
+  virtual InputState poll_input(std::uint64_t read, InputSink& sink) = 0;
+  // A waiting read found the queue empty: blocks until something is delivered.
+  virtual InputState wait_input(InputSink& sink) = 0;
+
+  // The speaker's note queue, played in the background.
+  virtual void speaker_play(Note note) = 0;
+  virtual void speaker_stop() = 0;  // silence, and the queue emptied
+  virtual SpeakerStatus speaker_status() = 0;
+
+  // Sleeps (a virtual clock just moves on).
+  virtual void sleep_s(double seconds) = 0;
+
+  // The console's error stream: messages a player must see even without a window.
+  virtual void console_error(std::string_view text) = 0;
+};
+
+}  // namespace platform
