@@ -1,0 +1,38 @@
+# Sourced by the project's scripts: makes sure Debian packages are installed.
+# As root it installs what is missing; otherwise it prints the one command to run.
+
+build_packages=(cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev)
+test_packages=(libgtest-dev libbenchmark-dev xvfb xdotool imagemagick x11-apps python3)
+
+ensure_packages() {
+  local missing=()
+  local package
+  for package in "$@"; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+      missing+=("$package")
+    fi
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  if [ "$(id -u)" -eq 0 ]; then
+    echo "Installing ${missing[*]}" >&2
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -qq && apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2 || {
+      echo "Could not install ${missing[*]}" >&2
+      return 1
+    }
+  else
+    echo "Missing packages. Install them with:" >&2
+    echo "  sudo apt-get install ${missing[*]}" >&2
+    return 1
+  fi
+}
+
+# Configures (once) and builds the build folder given as $1, with extra cmake arguments after it.
+build_tree() {
+  local dir=$1
+  shift
+  if [ ! -f "$dir/CMakeCache.txt" ]; then
+    cmake -S "$project_dir" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+  fi
+  cmake --build "$dir" -j "$(nproc)"
+}
