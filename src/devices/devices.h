@@ -2,7 +2,9 @@
 // Each test builds its own on a platform of its choice.
 #pragma once
 
+#include "devices/files.h"
 #include "devices/keyboard.h"
+#include "devices/line_entry.h"
 #include "devices/random.h"
 #include "devices/screen.h"
 #include "devices/text.h"
@@ -13,7 +15,12 @@ namespace devices {
 
 struct Devices {
   explicit Devices(platform::Platform& p)
-      : platform(p), screen(p), keyboard(p, screen), tones(p, keyboard), text(screen) {}
+      : platform(p),
+        screen(p),
+        keyboard(p, screen),
+        tones(p, keyboard),
+        text(screen),
+        line_entry(screen, text, keyboard, tones) {}
   Devices(const Devices&) = delete;
   Devices& operator=(const Devices&) = delete;
 
@@ -23,6 +30,8 @@ struct Devices {
   RandomUnit random;
   Tones tones;
   Text text;
+  LineEntry line_entry;
+  Files files;
 };
 
 }  // namespace devices

@@ -24,10 +24,14 @@ constexpr std::array<std::string_view, 5> error_messages = {
 constexpr std::string_view message(Error error) { return error_messages[static_cast<int>(error)]; }
 
 // Thrown by a failing service; the top level reports it (message, key wait, exit status 1).
+// `where` names the failing operation for the report's location suffix (empty: none known).
 struct Failure {
   Error error;
+  std::string_view where = {};
 };
-[[noreturn]] inline void fail(Error error) { throw Failure{error}; }
+[[noreturn]] inline void fail(Error error, std::string_view where = {}) {
+  throw Failure{error, where};
+}
 
 // Thrown by check_break when Ctrl+Break was struck.
 struct BreakRequest {};
