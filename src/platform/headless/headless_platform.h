@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <string>
 #include <vector>
@@ -13,13 +14,25 @@
 
 namespace platform::headless {
 
+// The virtual clock counts ticks of 1 / (pit_clock_hz * 60) s, so that a timer period
+// (2048 * 60 ticks), a frame slot (1/30 s) and a scroll slot (1/60 s) are all whole
+// numbers of ticks and the speaker's timing stays exact however often the clock moves.
+constexpr std::uint64_t clock_ticks_per_s = 1'193'182 * 60;
+constexpr std::uint64_t clock_ticks_per_timer_period = 2048 * 60;
+constexpr std::uint64_t clock_ticks_per_frame_slot = clock_ticks_per_s / 30;
+constexpr std::uint64_t clock_ticks_per_scroll_slot = clock_ticks_per_s / 60;
+
 class HeadlessPlatform final : public Platform {
  public:
   explicit HeadlessPlatform(Tape tape = {}, std::uint64_t max_reads = 10'000'000);
 
+  // Moves the clock by the pacing slot of `why` (none for Show::now), then tells the observer.
   void show(const std::uint8_t* pixels, int width, int height, const Palette& palette,
             Show why) override;
+  // Releases every entry with READ <= read; read_limit once read reaches max_reads.
+  // A non-waiting read never ends the run for want of keys, so this never answers exhausted.
   InputState poll_input(std::uint64_t read, InputSink& sink) override;
+  // Releases the next unreleased entry whatever its READ; exhausted when none is left.
   InputState wait_input(InputSink& sink) override;
   void speaker_play(Note note) override;
   void speaker_stop() override;
@@ -32,22 +45,23 @@ class HeadlessPlatform final : public Platform {
       std::function<void(const std::uint8_t* pixels, int width, int height, const Palette&, Show)>;
   void on_show(ShowObserver observer) { show_observer_ = std::move(observer); }
 
-  std::vector<Note> take_notes();                  // notes queued since the last call
-  double now_s() const { return now_s_; }          // the virtual clock
+  std::vector<Note> take_notes();  // notes queued since the last call
+  double now_s() const { return static_cast<double>(now_ticks_) / clock_ticks_per_s; }
   const std::string& console() const { return console_; }  // everything written to the console
 
  private:
-  void advance_speaker_to(double t);
+  void release(const TapeEntry& entry, InputSink& sink);
+  void advance_speaker();  // drops the notes that have finished by now
 
   Tape tape_;
-  std::size_t next_stroke_ = 0;
+  std::size_t next_entry_ = 0;
   std::uint64_t max_reads_;
   ShowObserver show_observer_;
   std::vector<Note> notes_log_;
-  // The speaker's queue on the virtual clock: notes and the time the first one ends.
-  std::vector<Note> speaker_queue_;
-  double note_end_s_ = 0;
-  double now_s_ = 0;
+  // The speaker's queue on the virtual clock: the front note is playing until note_end_ticks_.
+  std::deque<Note> speaker_queue_;
+  std::uint64_t note_end_ticks_ = 0;
+  std::uint64_t now_ticks_ = 0;
   std::string console_;
 };
 

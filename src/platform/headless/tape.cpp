@@ -1,8 +1,171 @@
 #include "platform/headless/tape.h"
 
-namespace platform::headless {
+#include <array>
+#include <charconv>
+#include <optional>
+#include <string>
 
-Tape parse_tape(std::string_view) { return {}; }
-std::string format_tape(const Tape&) { return {}; }
+namespace platform::headless {
+namespace {
+
+struct NamedKey {
+  std::string_view name;
+  std::string_view bytes;
+};
+using namespace std::string_view_literals;
+
+// The keys a tape may name, with their key strings (one character, or 0 + scan code).
+constexpr std::array<NamedKey, 25> named_keys = {{
+    {"esc", "\x1b"sv},         {"enter", "\r"sv},          {"backspace", "\b"sv},
+    {"tab", "\t"sv},           {"up", "\0\x48"sv},         {"down", "\0\x50"sv},
+    {"left", "\0\x4b"sv},      {"right", "\0\x4d"sv},      {"home", "\0\x47"sv},
+    {"end", "\0\x4f"sv},       {"ins", "\0\x52"sv},        {"del", "\0\x53"sv},
+    {"ctrl-left", "\0\x73"sv}, {"ctrl-right", "\0\x74"sv}, {"ctrl-end", "\0\x75"sv},
+    {"f1", "\0\x3b"sv},        {"f2", "\0\x3c"sv},         {"f3", "\0\x3d"sv},
+    {"f4", "\0\x3e"sv},        {"f5", "\0\x3f"sv},         {"f6", "\0\x40"sv},
+    {"f7", "\0\x41"sv},        {"f8", "\0\x42"sv},         {"f9", "\0\x43"sv},
+    {"f10", "\0\x44"sv},
+}};
+constexpr std::string_view ctrl_break_name = "ctrl-break";
+
+bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+bool is_quotable(char c) { return c >= ' ' && c <= '~' && c != '"'; }
+
+[[noreturn]] void fail_at(std::size_t line, std::string_view what) {
+  throw TapeError("line " + std::to_string(line) + ": " + std::string(what));
+}
+
+// A whole decimal number in [low, high] filling all of `text`, or nothing.
+template <typename Int>
+std::optional<Int> parse_whole(std::string_view text, Int low, Int high) {
+  Int value{};
+  const char* end = text.data() + text.size();
+  auto [stop, error] = std::from_chars(text.data(), end, value);
+  if (text.empty() || error != std::errc{} || stop != end || value < low || value > high) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+// Reads the tokens of one line after its READ, appending entries.
+class LineReader {
+ public:
+  LineReader(std::string_view text, std::size_t line, Tape& tape)
+      : text_(text), line_(line), tape_(tape) {}
+
+  void read_entries(std::uint64_t read) {
+    std::size_t count = 0;
+    while (next_token()) {
+      read_token(read);
+      ++count;
+    }
+    if (count == 0) fail_at(line_, "no keys after the read number");
+  }
+
+  // Skips blanks; true if a token follows (a `#` starts a comment to the end of the line).
+  bool next_token() {
+    while (pos_ < text_.size() && is_blank(text_[pos_])) ++pos_;
+    return pos_ < text_.size() && text_[pos_] != '#';
+  }
+  // The word up to the next blank or comment.
+  std::string_view take_word() {
+    std::size_t start = pos_;
+    while (pos_ < text_.size() && !is_blank(text_[pos_]) && text_[pos_] != '#') ++pos_;
+    return text_.substr(start, pos_ - start);
+  }
+
+ private:
+  void read_token(std::uint64_t read) {
+    if (text_[pos_] == '"') return read_quoted(read);
+    std::string_view word = take_word();
+    if (word == ctrl_break_name) {
+      tape_.push_back({read, true, {}});
+    } else if (word.starts_with("char:")) {
+      auto code = parse_whole<int>(word.substr(5), 1, 255);
+      if (!code) fail_at(line_, "char:N needs N from 1 to 255: " + std::string(word));
+      tape_.push_back({read, false, std::string(1, static_cast<char>(*code))});
+    } else if (word.starts_with("ext:")) {
+      auto code = parse_whole<int>(word.substr(4), 0, 255);
+      if (!code) fail_at(line_, "ext:N needs N from 0 to 255: " + std::string(word));
+      tape_.push_back({read, false, std::string{'\0', static_cast<char>(*code)}});
+    } else {
+      for (const NamedKey& key : named_keys) {
+        if (key.name == word) {
+          tape_.push_back({read, false, std::string(key.bytes)});
+          return;
+        }
+      }
+      fail_at(line_, "unknown key: " + std::string(word));
+    }
+  }
+
+  void read_quoted(std::uint64_t read) {
+    std::size_t start = ++pos_;
+    while (pos_ < text_.size() && text_[pos_] != '"') {
+      if (!is_quotable(text_[pos_])) fail_at(line_, "only printable ASCII inside quotes");
+      ++pos_;
+    }
+    if (pos_ == text_.size()) fail_at(line_, "missing closing quote");
+    if (pos_ == start) fail_at(line_, "empty quoted text");
+    for (std::size_t i = start; i < pos_; ++i) tape_.push_back({read, false, {text_[i]}});
+    ++pos_;
+    if (pos_ < text_.size() && !is_blank(text_[pos_]) && text_[pos_] != '#') {
+      fail_at(line_, "a space must follow the closing quote");
+    }
+  }
+
+  std::string_view text_;
+  std::size_t pos_ = 0;
+  std::size_t line_;
+  Tape& tape_;
+};
+
+// The token that stands for one entry's key string.
+std::string token_for(const TapeEntry& entry) {
+  if (entry.ctrl_break) return std::string(ctrl_break_name);
+  for (const NamedKey& key : named_keys) {
+    if (key.bytes == entry.bytes) return std::string(key.name);
+  }
+  if (entry.bytes.size() == 1 && is_quotable(entry.bytes[0])) return '"' + entry.bytes + '"';
+  auto code = [](char c) { return std::to_string(static_cast<unsigned char>(c)); };
+  if (entry.bytes.size() == 2 && entry.bytes[0] == '\0') return "ext:" + code(entry.bytes[1]);
+  return "char:" + code(entry.bytes[0]);
+}
+
+}  // namespace
+
+Tape parse_tape(std::string_view text) {
+  Tape tape;
+  std::uint64_t last_read = 0;
+  std::size_t line_number = 0;
+  while (!text.empty()) {
+    std::size_t end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
+    ++line_number;
+
+    LineReader reader(line, line_number, tape);
+    if (!reader.next_token()) continue;  // blank or comment only
+    std::string_view read_text = reader.take_word();
+    auto read = parse_whole<std::uint64_t>(read_text, 0, UINT64_MAX);
+    if (!read)
+      fail_at(line_number, "a line must start with a read number: " + std::string(read_text));
+    if (*read < last_read) {
+      fail_at(line_number,
+              "read " + std::to_string(*read) + " comes after read " + std::to_string(last_read));
+    }
+    last_read = *read;
+    reader.read_entries(*read);
+  }
+  return tape;
+}
+
+std::string format_tape(const Tape& tape) {
+  std::string text;
+  for (const TapeEntry& entry : tape) {
+    text += std::to_string(entry.read) + ' ' + token_for(entry) + '\n';
+  }
+  return text;
+}
 
 }  // namespace platform::headless

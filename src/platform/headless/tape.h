@@ -21,7 +21,7 @@ struct TapeError : std::runtime_error {
   using std::runtime_error::runtime_error;  // "line N: what is wrong"
 };
 
-Tape parse_tape(std::string_view text);  // throws TapeError
+Tape parse_tape(std::string_view text);     // throws TapeError
 std::string format_tape(const Tape& tape);  // one line per entry, parse_tape reads it back
 
 }  // namespace platform::headless
