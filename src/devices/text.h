@@ -14,22 +14,29 @@ namespace devices {
 // in plain or exponent form, one trailing space: 5 -> " 5 ", 0.5 -> " .5 ".
 std::string number_text(float value);
 
+// Text is drawn on the active page in cells 8 pixels wide; the cursor and the text
+// colour live in the screen (a mode change resets them).
 class Text {
  public:
   explicit Text(GraphicsScreen& screen) : screen_(screen) {}
 
   // Row 1 to 25, column 1 to the line width; an omitted value keeps the current one.
+  // Anything else fails with "Illegal function call" and leaves the cursor alone.
   void locate_cursor(std::optional<int> row, std::optional<int> column = {});
-  void set_text_colour(int colour);  // 0 to 15
+  void set_text_colour(int colour);  // 0 to 15, else "Illegal function call"
   // Fit rule, then the characters (wrapping, scrolling), then an optional line end.
   void print_text(std::string_view text, bool line_end);
   void print_number(float value, bool line_end);
   // The characters alone, without the fit rule (a prompt, an edited line).
   void write(std::string_view text);
   void write_char(unsigned char code);
+  // Column 1 of the next row; on rows 24 and 25 the window scrolls up instead.
   void line_end();
 
+  int line_width() const;  // 40 in mode 7, 80 in mode 9
+
  private:
+  void draw_glyph(unsigned char code, const TextCursor& at);
   void scroll_window();
   GraphicsScreen& screen_;
 };
