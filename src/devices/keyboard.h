@@ -37,13 +37,15 @@ class Keyboard final : private platform::InputSink {
   // Waits for a stroke (line entry, the error prompt); shows the visible page first.
   // Ends the program (tape-end) when no stroke will ever come.
   std::string wait_key();
-  // As wait_key, but returns false instead of ending when no stroke will come
-  // (the key wait of an ending already under way).
+  // The key wait of an ending already under way: takes one stroke and returns true;
+  // returns false when no stroke will come, or when Ctrl+Break or a quit request cut
+  // the wait short. It never ends the program itself.
   bool wait_any_key();
   void discard_pending();  // drops every queued stroke
 
-  // Ends the program if Ctrl+Break was struck or the window was closed: one flag test.
-  void check_break() const {
+  // Ends the program if Ctrl+Break was struck since the last check (BreakRequest) or
+  // the window was closed (ProgramEnd quit, which stays set): one flag test.
+  void check_break() {
     if (stop_ != Stop::none) [[unlikely]] raise_stop();
   }
 
@@ -60,7 +62,7 @@ class Keyboard final : private platform::InputSink {
   void key_stroke(std::string_view bytes) override;
   void break_pressed() override;
   void quit_requested() override;
-  [[noreturn]] void raise_stop() const;
+  [[noreturn]] void raise_stop();
   void end_if_no_input(platform::InputState state) const;
   std::string pop();
 
@@ -70,6 +72,7 @@ class Keyboard final : private platform::InputSink {
   int head_ = 0;
   int count_ = 0;
   Stop stop_ = Stop::none;
+  std::uint64_t stop_requests_ = 0;  // Ctrl+Breaks and quits delivered so far
   std::uint64_t reads_ = 0;
 };
 

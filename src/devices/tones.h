@@ -12,6 +12,10 @@ class Keyboard;
 
 constexpr int tone_divisor_clock = 1'193'180;  // divisor = this / frequency
 constexpr int ticks_to_d = 22;                 // d = duration in clock ticks * 22
+constexpr int lowest_tone_hz = 37;
+constexpr int highest_tone_hz = 32'767;
+constexpr Real duration_limit_ticks = 65'536;  // durations must stay below this
+constexpr long longest_d = 65'535;
 
 // The console bell: a short tone through the same queue.
 constexpr platform::Note bell_note = {1'193'180 / 800, 146};  // 800 Hz, about 0.25 s
@@ -29,6 +33,9 @@ class Tones {
   void bell();
 
  private:
+  // Waits until the speaker can take another note, then queues it.
+  void queue_note(platform::Note note);
+
   platform::Platform& platform_;
   Keyboard& keyboard_;
 };
