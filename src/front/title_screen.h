@@ -1,0 +1,30 @@
+// The title screen: a fresh screen, the title picture, the name prompt, and the
+// picture scrolled away before the flight.
+#pragma once
+
+#include "devices/devices.h"
+#include "front/picture_file.h"
+
+namespace flight {
+class Game;
+}
+
+namespace front {
+
+// Owns the picture buffer, which lives as long as the title screen object (the run).
+class TitleScreen {
+ public:
+  // Closes the files, resets the screen (mode 9, then 7), shows "ql.pic", asks for
+  // the name at row 24 (sets player_name) and scrolls everything away.
+  void title_screen(flight::Game& game);
+
+  const PictureBuffer& picture_buffer() const { return picture_buffer_; }
+
+ private:
+  PictureBuffer picture_buffer_{};
+};
+
+// 25 lines of 22 spaces: the text window scrolls the picture and the prompt off the screen.
+void scroll_away(devices::Devices& d);
+
+}  // namespace front
