@@ -35,8 +35,8 @@ struct FrameReport {
   std::string key;                    // what that read returned
   std::array<Wall, 4> contacts{};     // in test order
   int contact_count = 0;
-  float anchor_y = 0;                 // the fighter's anchor, as drawn
-  float corners[4] = {};              // x1, x2, y1, y2 as drawn (section 30)
+  float anchor_y = 0;     // the fighter's anchor, as drawn
+  float corners[4] = {};  // x1, x2, y1, y2 as drawn (section 30)
 };
 
 class Game;
@@ -53,8 +53,11 @@ class FlightObserver {
 
 class Game {
  public:
-  explicit Game(devices::Devices& devices, FlightObserver* observer = nullptr)
-      : d(devices), observer(observer) {}
+  explicit Game(devices::Devices& devices, FlightObserver* frame_observer = nullptr)
+      : d(devices), observer(frame_observer) {}
+
+  // Ends the program if Ctrl+Break was struck; called before every step of the game's code.
+  void check_break() const { d.keyboard.check_break(); }
 
   GameState g;
   devices::Devices& d;

@@ -1,0 +1,130 @@
+// The start of a flight and its frame loop.
+#include "devices/errors.h"
+#include "devices/keyboard.h"
+#include "flight/fighter.h"
+#include "flight/flight.h"
+#include "flight/steering.h"
+#include "flight/trench.h"
+
+namespace flight {
+
+using devices::Real;
+
+namespace {
+
+constexpr int flight_mode = 7;
+constexpr int drawing_page = 0;
+constexpr int shown_page = 1;
+constexpr float full_shield = 320;
+constexpr int score_colour = 2;
+constexpr int score_row = 2;
+constexpr int score_column = 1;
+constexpr int shield_fill_colour = 10;
+constexpr int shield_outline_colour = 2;
+constexpr Real shield_bar_bottom_px = 4;
+constexpr Real screen_width_px = 320;
+constexpr Real screen_height_px = 200;
+
+void print_score(Game& game) {
+  game.check_break();
+  game.d.text.locate_cursor(score_row, score_column);
+  game.check_break();
+  game.d.text.print_number(game.g.score, true);
+}
+
+// A filled bar with an outline along the top edge, from x = 1 to x = shield - 1.
+void draw_shield_bar(Game& game) {
+  const Real right = Real(game.g.shield) - 1;
+  game.check_break();
+  game.d.screen.fill_box(1, 0, right, shield_bar_bottom_px, shield_fill_colour);
+  game.check_break();
+  game.d.screen.draw_box(1, 0, right, shield_bar_bottom_px, shield_outline_colour);
+}
+
+void show_frame(Game& game) {
+  game.check_break();
+  game.d.screen.copy_page(drawing_page, shown_page);
+}
+
+void record_corners(Game& game) {
+  const GameState& g = game.g;
+  game.frame.corners[0] = g.x1;
+  game.frame.corners[1] = g.x2;
+  game.frame.corners[2] = g.y1;
+  game.frame.corners[3] = g.y2;
+}
+
+// The second corner lies one beyond the last column and row; the fill is clipped.
+void clear_hidden_page(Game& game) {
+  game.check_break();
+  game.d.screen.fill_box(0, 0, screen_width_px, screen_height_px, 0);
+}
+
+// Never waits: one key at most per frame, further keys stay queued.
+void read_last_key(Game& game) {
+  game.check_break();
+  game.frame.read = game.d.keyboard.reads();
+  game.g.last_key = game.d.keyboard.read_key();
+  game.frame.key = game.g.last_key;
+}
+
+void count_frame(Game& game) {
+  game.check_break();
+  game.g.score = devices::store(Real(game.g.score) + 1);
+}
+
+void report_frame(Game& game) {
+  if (game.observer != nullptr) game.observer->frame_ended(game);
+}
+
+void end_on_esc(Game& game) {
+  game.check_break();
+  if (game.g.last_key == devices::keys::esc) throw devices::ProgramEnd{devices::Ending::esc};
+}
+
+}  // namespace
+
+void init_flight(Game& game) {
+  GameState& g = game.g;
+  game.check_break();
+  game.d.screen.set_screen_mode(flight_mode, drawing_page, shown_page);
+  game.check_break();
+  g.half_width = half_width_units;
+  init_trench(game);
+  game.check_break();
+  g.drift = drift_units;
+  game.check_break();
+  g.shield = full_shield;
+  game.check_break();
+  g.score = 0;
+  game.check_break();
+  game.d.text.set_text_colour(score_colour);
+}
+
+void flight_loop(Game& game) {
+  if (game.observer != nullptr) game.observer->flight_started(game);
+  for (;;) {
+    game.frame = {};
+    draw_trench(game);
+    record_corners(game);
+    print_score(game);
+    draw_shield_bar(game);
+    draw_fighter(game);
+    show_frame(game);
+    check_walls(game);
+    game.check_break();
+    if (game.g.shield < 0) {
+      report_frame(game);
+      return;
+    }
+    advance_trench(game);
+    clear_hidden_page(game);
+    read_last_key(game);
+    steer_by_key(game);
+    count_frame(game);
+    report_frame(game);
+    end_on_esc(game);
+  }
+}
+
+}  // namespace flight

@@ -1,0 +1,77 @@
+#include "flight/trench.h"
+
+#include <cmath>
+
+namespace flight {
+
+using devices::Real;
+using devices::store;
+
+namespace {
+
+constexpr Real random_step_centre = 0.5L;  // (r - 0.5) lies in [-0.5, 0.5)
+constexpr Real depth_divisor = 100;        // depth of section i is i * i / 100
+
+// 1 + 8 * floor(1.5 * r): blue for r below 2/3, light blue above.
+int section_colour(float r) {
+  return static_cast<int>(devices::whole(1 + 8 * std::floor(1.5L * r)));
+}
+
+}  // namespace
+
+void init_trench(Game& game) {
+  GameState& g = game.g;
+  game.check_break();
+  g.trench_x[1] = 0;
+  game.check_break();
+  g.trench_y[1] = 0;
+  for (int i = 2; i <= SECTION_COUNT; ++i) {
+    game.check_break();
+    g.trench_x[i] = store((game.d.random.random_unit() - random_step_centre) + g.trench_x[i - 1]);
+    game.check_break();
+    g.trench_y[i] = store((game.d.random.random_unit() - random_step_centre) + g.trench_y[i - 1]);
+  }
+}
+
+void project_section(Game& game, int i) {
+  GameState& g = game.g;
+  game.check_break();
+  g.depth = store(Real(i) / depth_divisor * i);
+  game.check_break();
+  g.x1 = store((Real(g.trench_x[i]) - g.half_width) * g.depth + vanishing_x_px);
+  game.check_break();
+  g.x2 = store((Real(g.trench_x[i]) + g.half_width) * g.depth + vanishing_x_px);
+  game.check_break();
+  g.y1 = store((Real(g.trench_y[i]) - g.half_width) * g.depth + vanishing_y_px);
+  game.check_break();
+  g.y2 = store((Real(g.trench_y[i]) + g.half_width) * g.depth + vanishing_y_px);
+}
+
+void draw_trench(Game& game) {
+  GameState& g = game.g;
+  for (int i = 1; i <= SECTION_COUNT; ++i) {
+    project_section(game, i);
+    game.check_break();
+    const int colour = section_colour(game.d.random.random_unit());
+    game.check_break();
+    game.d.screen.draw_box(g.x1, g.y1, g.x2, g.y2, colour);
+  }
+}
+
+void advance_trench(Game& game) {
+  GameState& g = game.g;
+  for (int i = SECTION_COUNT; i >= 2; --i) {
+    game.check_break();
+    g.trench_x[i] = g.trench_x[i - 1];
+    game.check_break();
+    g.trench_y[i] = g.trench_y[i - 1];
+  }
+  game.check_break();
+  g.trench_x[1] =
+      store((game.d.random.random_unit() - random_step_centre) * g.drift + g.trench_x[1]);
+  game.check_break();
+  g.trench_y[1] =
+      store((game.d.random.random_unit() - random_step_centre) * g.drift + g.trench_y[1]);
+}
+
+}  // namespace flight
