@@ -2,11 +2,11 @@
 // and output that replaces its target atomically when the files are closed.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <string_view>
-
-#include "devices/item_readers.h"
 
 namespace devices {
 
@@ -50,13 +50,16 @@ class Files {
  private:
   struct OpenFile {
     FileMode mode;
-    std::string target;     // the name as given
-    std::string temporary;  // output: the file written until close
-    std::string bytes;      // input: the contents up to any byte 26; output: what is written
-    ItemStream stream;      // input: the reading position in bytes
+    std::string target;        // output: the file replaced at close (symbolic links resolved)
+    std::string temporary;     // output: the file written until close
+    int descriptor = -1;       // output: the temporary file, open for writing
+    std::string bytes;         // input: the contents up to any byte 26; output: what is written
+    std::size_t position = 0;  // input: the next byte to read
   };
-  OpenFile& file(int number, FileMode mode);
-  static void commit(const OpenFile& file);
+  OpenFile& file(int number, FileMode mode, std::string_view operation);
+  static void open_input(OpenFile& file, std::string_view name);
+  static void open_output(OpenFile& file, std::string_view name);
+  static bool commit(OpenFile& file);  // false on any failure; the temporary file is gone
 
   std::map<int, OpenFile> open_;
 };

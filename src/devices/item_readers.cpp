@@ -1,14 +1,197 @@
 #include "devices/item_readers.h"
 
+#include <algorithm>
+#include <charconv>
+#include <cstdint>
+#include <limits>
+
 #include "devices/errors.h"
 
 namespace devices {
+namespace {
+
+constexpr char space = ' ';
+constexpr char comma = ',';
+constexpr char cr = '\r';
+constexpr char lf = '\n';
+constexpr char quote = '"';
+
+// Hex and octal items are 16-bit words: up to FFFF, read as signed (8000 and up negative).
+constexpr unsigned word_limit = 0xFFFF;
+constexpr unsigned word_sign = 0x8000;
+
+bool at_end(const ItemStream& s) { return s.position >= s.bytes.size(); }
+char peek(const ItemStream& s) { return s.bytes[s.position]; }
+
+void skip_spaces(ItemStream& s) {
+  while (!at_end(s) && peek(s) == space) ++s.position;
+}
+
+// A CR is consumed together with an LF directly after it.
+void consume_line_end(ItemStream& s) {
+  ++s.position;
+  if (!at_end(s) && peek(s) == lf) ++s.position;
+}
+
+// After an item that ended at a space or a closing quote: spaces, then a comma or a
+// CR (LF) is consumed; any other byte stays for the next item.
+void consume_trailing_separator(ItemStream& s) {
+  skip_spaces(s);
+  if (at_end(s)) return;
+  if (peek(s) == comma) {
+    ++s.position;
+  } else if (peek(s) == cr) {
+    consume_line_end(s);
+  }
+}
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_octal_digit(char c) { return c >= '0' && c <= '7'; }
+int hex_digit_value(char c) {
+  if (is_digit(c)) return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// The digits after "&H", "&O" or "&" as a signed 16-bit word.
+float word_value(std::string_view digits, unsigned base) {
+  unsigned value = 0;
+  for (char c : digits) {
+    const int digit = hex_digit_value(c);
+    if (digit < 0 || static_cast<unsigned>(digit) >= base) break;
+    value = value * base + static_cast<unsigned>(digit);
+    if (value > word_limit) fail(Error::overflow, "read_number_item");
+  }
+  const long word = value >= word_sign ? static_cast<long>(value) - 0x10000 : value;
+  return static_cast<float>(word);
+}
+
+float ampersand_value(std::string_view text) {  // text starts after the "&"
+  if (!text.empty() && upper(text[0]) == 'H') return word_value(text.substr(1), 16);
+  if (!text.empty() && upper(text[0]) == 'O') return word_value(text.substr(1), 8);
+  if (!text.empty() && is_octal_digit(text[0])) return word_value(text, 8);
+  return 0;
+}
+
+// A decimal number at the start of text: sign, digits with an optional point, an
+// optional exponent (E or D, sign, digits). Rounded to single once, from the exact value.
+float decimal_value(std::string_view text) {
+  std::string clean;  // the same number in the form from_chars reads
+  std::size_t i = 0;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+    if (text[i] == '-') clean += '-';
+    ++i;
+  }
+  // Where the first significant digit stands relative to the point, to tell an
+  // overflow from an underflow when the value is out of range.
+  long magnitude = 0;
+  bool significant = false;
+  std::size_t digits = 0;
+  for (; i < text.size() && is_digit(text[i]); ++i, ++digits) {
+    clean += text[i];
+    if (significant) ++magnitude;
+    if (!significant && text[i] != '0') significant = true;
+  }
+  if (i < text.size() && text[i] == '.') {
+    clean += '.';
+    for (++i; i < text.size() && is_digit(text[i]); ++i, ++digits) {
+      clean += text[i];
+      if (!significant) {
+        --magnitude;
+        if (text[i] != '0') significant = true;
+      }
+    }
+  }
+  if (digits == 0 || !significant) return 0;
+  if (i + 1 < text.size() && (upper(text[i]) == 'E' || upper(text[i]) == 'D')) {
+    std::size_t j = i + 1;
+    const bool negative = text[j] == '-';
+    if (text[j] == '+' || text[j] == '-') ++j;
+    if (j < text.size() && is_digit(text[j])) {
+      clean += negative ? "e-" : "e";
+      long exponent = 0;
+      constexpr long exponent_cap = 1'000'000;  // far beyond any single
+      for (; j < text.size() && is_digit(text[j]); ++j) {
+        clean += text[j];
+        exponent = std::min(exponent * 10 + (text[j] - '0'), exponent_cap);
+      }
+      magnitude += negative ? -exponent : exponent;
+    }
+  }
+  float value = 0;
+  const auto [end, error] = std::from_chars(clean.data(), clean.data() + clean.size(), value);
+  if (error == std::errc::result_out_of_range) {
+    if (magnitude > 0) fail(Error::overflow, "read_number_item");
+    return 0;  // below the smallest single
+  }
+  return value;
+}
+
+}  // namespace
 
 std::string_view readable_part(std::string_view contents) {
   return contents.substr(0, contents.find(end_of_file_byte));
 }
-float read_number_item(ItemStream&) { fail(Error::input_past_end_of_file); }
-std::string read_text_item(ItemStream&) { fail(Error::input_past_end_of_file); }
-float number_value(std::string_view) { return 0; }
+
+float number_value(std::string_view item) {
+  std::string text;
+  for (char c : item) {
+    if (c != lf) text += c;
+  }
+  const std::size_t start = text.find_first_not_of(" \t");
+  if (start == std::string::npos) return 0;
+  const std::string_view number = std::string_view(text).substr(start);
+  // A type character after the number, and whatever follows it, does not change the value.
+  const float value = number[0] == '&' ? ampersand_value(number.substr(1)) : decimal_value(number);
+  return value == 0 ? 0.0f : value;  // no negative zero
+}
+
+float read_number_item(ItemStream& s) {
+  skip_spaces(s);
+  if (at_end(s)) fail(Error::input_past_end_of_file, "read_number_item");
+  const std::size_t start = s.position;
+  while (!at_end(s) && peek(s) != space && peek(s) != comma && peek(s) != cr) ++s.position;
+  const std::string_view item = s.bytes.substr(start, s.position - start);
+  if (!at_end(s)) {
+    if (peek(s) == space) {
+      consume_trailing_separator(s);
+    } else if (peek(s) == comma) {
+      ++s.position;
+    } else {
+      consume_line_end(s);
+    }
+  }
+  return number_value(item);
+}
+
+std::string read_text_item(ItemStream& s) {
+  skip_spaces(s);
+  if (at_end(s)) fail(Error::input_past_end_of_file, "read_text_item");
+  std::string text;
+  if (peek(s) == quote) {
+    ++s.position;
+    while (!at_end(s) && peek(s) != quote) text += s.bytes[s.position++];
+    if (!at_end(s)) {
+      ++s.position;  // the closing quote
+      consume_trailing_separator(s);
+    }
+    return text;
+  }
+  while (!at_end(s) && peek(s) != comma && peek(s) != cr) {
+    if (peek(s) != lf) text += peek(s);
+    ++s.position;
+  }
+  if (!at_end(s)) {
+    if (peek(s) == comma) {
+      ++s.position;
+    } else {
+      consume_line_end(s);
+    }
+  }
+  text.erase(text.find_last_not_of(space) + 1);
+  return text;
+}
 
 }  // namespace devices
