@@ -1,0 +1,174 @@
+#include "devices/files.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "devices/errors.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using devices::Error;
+using devices::FileMode;
+
+class FilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "trench-files-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    dir = pattern;
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  std::string path(const char* name) const { return (dir / name).string(); }
+  void put(const char* name, const std::string& bytes) const {
+    std::ofstream(dir / name, std::ios::binary) << bytes;
+  }
+  std::string get(const char* name) const {
+    std::ifstream in(dir / name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+  std::size_t entries() const {
+    return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir), {}));
+  }
+
+  fs::path dir;
+};
+
+template <typename F>
+Error failure_of(F&& f) {
+  try {
+    f();
+  } catch (const devices::Failure& failure) {
+    return failure.error;
+  }
+  ADD_FAILURE() << "no failure";
+  return Error::illegal_function_call;
+}
+
+TEST_F(FilesTest, WritesTheTableBytesAndReplacesTheOldFileOnlyAtClose) {
+  put("scores.txt", "old");
+  devices::Files files;
+  files.open_file(path("scores.txt"), FileMode::output, 1);
+  const std::pair<float, const char*> table[] = {
+      {12, "AL"}, {40, "BO"}, {40, "CY"}, {100, ""}, {2345, "DEE"}};
+  for (const auto& [value, name] : table) {
+    files.print_number(1, value, true);
+    files.print_text(1, name, true);
+  }
+  EXPECT_EQ(get("scores.txt"), "old");  // a kill now keeps the old file
+  EXPECT_EQ(entries(), 2u);             // beside it, the new contents so far
+  files.close_all_files();
+  EXPECT_EQ(get("scores.txt"),
+            " 12 \r\nAL\r\n 40 \r\nBO\r\n 40 \r\nCY\r\n 100 \r\n\r\n 2345 \r\nDEE\r\n");
+  EXPECT_EQ(entries(), 1u);
+}
+
+TEST_F(FilesTest, LongLinesAreNotWrappedAndPartsOfALineJoin) {
+  devices::Files files;
+  files.open_file(path("f"), FileMode::output, 1);
+  files.print_text(1, std::string(300, 'N'), false);
+  files.print_number(1, -0.5f, false);
+  files.print_text(1, "", true);
+  files.close_all_files();
+  EXPECT_EQ(get("f"), std::string(300, 'N') + "-.5 \r\n");
+}
+
+TEST_F(FilesTest, ReadsWhatWasWrittenItemByItem) {
+  put("scores.txt", " 150 \r\nANN\r\n\x1a 7 \r\n");
+  devices::Files files;
+  files.open_file(path("scores.txt"), FileMode::input, 1);
+  EXPECT_EQ(files.read_number_item(1), 150.0f);
+  EXPECT_EQ(files.read_text_item(1), "ANN");
+  EXPECT_EQ(failure_of([&] { files.read_number_item(1); }), Error::input_past_end_of_file);
+}
+
+TEST_F(FilesTest, InputOfAMissingFileFailsAndCreatesNothing) {
+  devices::Files files;
+  EXPECT_EQ(failure_of([&] { files.open_file(path("scores.txt"), FileMode::input, 1); }),
+            Error::file_not_found);
+  EXPECT_EQ(entries(), 0u);
+  EXPECT_FALSE(files.is_open(1));
+}
+
+TEST_F(FilesTest, MisuseOfFileNumbersAndModesIsBadFileMode) {
+  put("in", " 1 \r\n");
+  devices::Files files;
+  files.open_file(path("in"), FileMode::input, 1);
+  files.open_file(path("out"), FileMode::output, 2);
+  EXPECT_EQ(failure_of([&] { files.print_text(1, "x", true); }), Error::bad_file_mode);
+  EXPECT_EQ(failure_of([&] { files.print_number(1, 1, true); }), Error::bad_file_mode);
+  EXPECT_EQ(failure_of([&] { files.read_number_item(2); }), Error::bad_file_mode);
+  EXPECT_EQ(failure_of([&] { files.read_text_item(2); }), Error::bad_file_mode);
+  EXPECT_EQ(failure_of([&] { files.read_text_item(3); }), Error::bad_file_mode);
+  EXPECT_EQ(failure_of([&] { files.open_file(path("x"), FileMode::output, 1); }),
+            Error::bad_file_mode);
+  EXPECT_EQ(failure_of([&] { files.open_file(path("x"), FileMode::output, 0); }),
+            Error::bad_file_mode);
+  EXPECT_EQ(files.read_number_item(1), 1.0f);  // the misuse changed nothing
+}
+
+TEST_F(FilesTest, OutputThatCannotBeWrittenFailsAtOpen) {
+  fs::create_directory(dir / "sub");
+  devices::Files files;
+  EXPECT_EQ(failure_of([&] { files.open_file(path("sub"), FileMode::output, 1); }),
+            Error::bad_file_mode);
+  EXPECT_EQ(failure_of([&] { files.open_file(path("none/f"), FileMode::output, 1); }),
+            Error::bad_file_mode);
+}
+
+TEST_F(FilesTest, AFailedReplacementReportsBadFileModeAndKeepsTheOldFile) {
+  put("scores.txt", "old");
+  devices::Files files;
+  files.open_file(path("scores.txt"), FileMode::output, 1);
+  files.print_text(1, "new", true);
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    if (entry.path().filename() != "scores.txt") fs::remove(entry.path());  // the rename fails
+  }
+  EXPECT_EQ(failure_of([&] { files.close_all_files(); }), Error::bad_file_mode);
+  EXPECT_FALSE(files.is_open(1));
+  EXPECT_EQ(get("scores.txt"), "old");
+}
+
+TEST_F(FilesTest, OutputNeverClosedLeavesTheOldFileAndNoTemporary) {
+  put("scores.txt", "old");
+  {
+    devices::Files files;
+    files.open_file(path("scores.txt"), FileMode::output, 1);
+    files.print_text(1, "new", true);
+  }
+  EXPECT_EQ(get("scores.txt"), "old");
+  EXPECT_EQ(entries(), 1u);
+}
+
+TEST_F(FilesTest, ReplacementKeepsPermissionsAndFollowsALink) {
+  put("real.txt", "old");
+  ::chmod(path("real.txt").c_str(), 0640);
+  fs::create_symlink("real.txt", dir / "scores.txt");
+  devices::Files files;
+  files.open_file(path("scores.txt"), FileMode::output, 1);
+  files.print_text(1, "new", false);
+  files.close_all_files();
+  EXPECT_TRUE(fs::is_symlink(dir / "scores.txt"));
+  EXPECT_EQ(get("real.txt"), "new");
+  struct stat info {};
+  ::stat(path("real.txt").c_str(), &info);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
+}
+
+TEST_F(FilesTest, InputAboveTheSizeCapFails) {
+  put("big", "");
+  fs::resize_file(dir / "big", devices::Files::max_input_bytes + 1);
+  devices::Files files;
+  EXPECT_EQ(failure_of([&] { files.open_file(path("big"), FileMode::input, 1); }),
+            Error::bad_file_mode);
+  EXPECT_FALSE(files.is_open(1));
+}
+
+}  // namespace
