@@ -1,2 +1,30 @@
-// Placeholder: replaced by the real entry point.
-int main() { return 0; }
+// trench-headless: the game on the headless platform, for tests, tools and replays.
+// The last line on standard output is the end line ("end: esc", ...).
+#include <cstdio>
+#include <string_view>
+#include <vector>
+
+#include "runner/options.h"
+#include "runner/run.h"
+#include "runner/runner_error.h"
+
+int main(int argc, char** argv) {
+  const std::vector<std::string_view> args(argv + 1, argv + argc);
+  runner::Options options;
+  try {
+    options = runner::parse_options(args);
+  } catch (const runner::UsageError& error) {
+    std::fprintf(stderr, "trench-headless: %s\n%.*s", error.what(),
+                 static_cast<int>(runner::usage_text.size()), runner::usage_text.data());
+    return 2;
+  }
+  try {
+    const runner::RunSummary summary = runner::run(options);
+    std::fwrite(summary.console.data(), 1, summary.console.size(), stderr);
+    std::printf("end: %s\n", summary.end.c_str());
+    return summary.exit_status;
+  } catch (const runner::RunnerError& error) {
+    std::fprintf(stderr, "trench-headless: %s\n", error.what());
+    return 2;
+  }
+}

@@ -1,0 +1,50 @@
+#include "runner/frame_dumps.h"
+
+#include <array>
+#include <cstdio>
+#include <system_error>
+
+#include "runner/runner_error.h"
+
+namespace runner {
+namespace {
+
+void make_directory(const std::filesystem::path& dir) {
+  std::error_code error;
+  std::filesystem::create_directories(dir, error);
+  if (error) throw RunnerError("cannot create " + dir.string() + ": " + error.message());
+}
+
+std::filesystem::path numbered(const std::filesystem::path& dir, std::uint64_t n,
+                               const char* extension) {
+  std::array<char, 32> name;
+  std::snprintf(name.data(), name.size(), "%06llu%s", static_cast<unsigned long long>(n),
+                extension);
+  return dir / name.data();
+}
+
+void write_bin(const std::filesystem::path& file, const std::uint8_t* pixels, std::size_t size) {
+  std::FILE* out = std::fopen(file.c_str(), "wb");
+  if (!out) throw RunnerError("cannot write " + file.string());
+  const bool written = std::fwrite(pixels, 1, size, out) == size;
+  if (std::fclose(out) != 0 || !written) throw RunnerError("cannot write " + file.string());
+}
+
+}  // namespace
+
+FrameDumps::FrameDumps(std::optional<std::filesystem::path> bin_dir,
+                       std::optional<std::filesystem::path> png_dir)
+    : bin_dir_(std::move(bin_dir)), png_dir_(std::move(png_dir)) {
+  if (bin_dir_) make_directory(*bin_dir_);
+  if (png_dir_) make_directory(*png_dir_);
+}
+
+void FrameDumps::picture(const std::uint8_t* pixels, int width, int height,
+                         const platform::Palette&, platform::Show why) {
+  if (why != platform::Show::frame) return;
+  const auto size = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+  if (bin_dir_) write_bin(numbered(*bin_dir_, count_, ".bin"), pixels, size);
+  ++count_;
+}
+
+}  // namespace runner

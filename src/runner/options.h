@@ -1,0 +1,34 @@
+// The command line of trench-headless.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace runner {
+
+struct Options {
+  std::optional<std::string> tape;    // none (or "-"): no keys
+  std::optional<std::string> trace;   // JSON Lines, one object per flight frame
+  std::optional<std::string> frames;  // directory for NNNNNN.bin colour-number dumps
+  std::optional<std::string> png;     // directory for NNNNNN.png pictures
+  std::uint64_t max_reads = 10'000'000;
+  bool flight_only = false;  // one flight on a fresh screen, no title or high-score screen
+};
+
+constexpr std::string_view usage_text =
+    "usage: trench-headless [--tape FILE] [--trace FILE] [--frames DIR] [--png DIR]\n"
+    "                       [--max-reads N] [--flight-only]\n";
+
+// What is wrong with a command line; the program prints it with the usage and exits with 2.
+struct UsageError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// The arguments after the program's name; throws UsageError.
+Options parse_options(std::span<const std::string_view> args);
+
+}  // namespace runner

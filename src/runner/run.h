@@ -1,0 +1,25 @@
+// One headless run of the game: the tape, the platform, the devices and the game,
+// with the trace and the frame dumps that the options ask for.
+#pragma once
+
+#include <string>
+
+#include "devices/program.h"
+#include "runner/options.h"
+
+namespace runner {
+
+struct RunSummary {
+  std::string end;      // the end line without "end: ": "esc", "error File not found", ...
+  int exit_status;      // the game's
+  std::string console;  // what the game wrote to the console
+};
+
+// Throws RunnerError for a tape that cannot be read or parsed and for outputs
+// that cannot be written.
+RunSummary run(const Options& options);
+
+// The end line's text for a finished program ("game-over" for a flight that returned).
+std::string end_text(const devices::RunResult& result);
+
+}  // namespace runner
