@@ -34,13 +34,13 @@ constexpr Case cases[] = {
     {"half_up_at_eighth_digit", 1'234'567.5f, " 1234568 "},
     {"rounds_to_trailing_zeros", 2'999'999.75f, " 3000000 "},
     {"fraction_of_seven_digits", 123'456.7f, " 123456.7 "},  // 123456.703125
-    {"third", 1.0f / 3.0f, " .3333333 "},                     // 0.33333334326...
+    {"third", 1.0f / 3.0f, " .3333333 "},                    // 0.33333334326...
     {"ten_to_minus_seven_plain", 1e-7f, " .0000001 "},       // 1.0000000117e-7
     {"exponent_too_small_for_plain", 0.01234567f, " 1.234567E-02 "},
-    {"fifteen_billionths", 0.000000015f, " 1.5E-08 "},  // 1.4999999465e-8
-    {"carry_into_new_power_small", 0.00001f, " .00001 "},  // 9.99999974738e-6
-    {"carry_into_new_power_large", 1e11f, " 1E+11 "},       // 99,999,997,952
-    {"below_ten_to_minus_8", 1e-8f, " 9.999999E-09 "},      // 9.99999993923e-9
+    {"fifteen_billionths", 0.000000015f, " 1.5E-08 "},           // 1.4999999465e-8
+    {"carry_into_new_power_small", 0.00001f, " .00001 "},        // 9.99999974738e-6
+    {"carry_into_new_power_large", 1e11f, " 1E+11 "},            // 99,999,997,952
+    {"carry_to_ten_to_minus_8", 1e-8f, " 1E-08 "},               // 9.99999993923e-9
     {"stored_below_99999995", 99'999'995.0f, " 9.999999E+07 "},  // stored as 99,999,992
     {"near_largest", 3.4e38f, " 3.4E+38 "},                      // 3.39999995e38
     {"largest", std::numeric_limits<float>::max(), " 3.402823E+38 "},
@@ -53,6 +53,6 @@ class NumberText : public testing::TestWithParam<Case> {};
 TEST_P(NumberText, Formats) { EXPECT_EQ(devices::number_text(GetParam().value), GetParam().text); }
 
 INSTANTIATE_TEST_SUITE_P(Table, NumberText, testing::ValuesIn(cases),
-                         [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<Case>& row) { return row.param.name; });
 
 }  // namespace

@@ -75,9 +75,12 @@ void Keyboard::raise_stop() {
 
 void Keyboard::end_if_no_input(platform::InputState state) const {
   switch (state) {
-    case platform::InputState::more: return;
-    case platform::InputState::exhausted: throw ProgramEnd{Ending::tape_end};
-    case platform::InputState::read_limit: throw ProgramEnd{Ending::read_limit};
+    case platform::InputState::more:
+      return;
+    case platform::InputState::exhausted:
+      throw ProgramEnd{Ending::tape_end};
+    case platform::InputState::read_limit:
+      throw ProgramEnd{Ending::read_limit};
   }
 }
 

@@ -1,4 +1,6 @@
 // Text output on the graphics screen: the cursor, the fit rule, wrapping and scrolling.
+#include "devices/text.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -6,7 +8,6 @@
 
 #include "devices/errors.h"
 #include "devices/font.h"
-#include "devices/text.h"
 
 namespace devices {
 namespace {
@@ -21,8 +22,7 @@ using RowMask = std::array<std::uint8_t, cell_width_px>;
 constexpr std::array<RowMask, 256> row_masks = [] {
   std::array<RowMask, 256> masks{};
   for (int bits = 0; bits < 256; ++bits)
-    for (int x = 0; x < cell_width_px; ++x)
-      masks[bits][x] = (bits >> (7 - x)) & 1 ? 0xFF : 0x00;
+    for (int x = 0; x < cell_width_px; ++x) masks[bits][x] = (bits >> (7 - x)) & 1 ? 0xFF : 0x00;
   return masks;
 }();
 
@@ -86,7 +86,8 @@ void Text::draw_glyph(unsigned char code, const TextCursor& at) {
   const std::uint8_t colour = static_cast<std::uint8_t>(screen_.text_colour());
   const Glyph& shape = glyph(code);
   std::uint8_t* cell = screen_.active_pixels().data() +
-                       (at.row - 1) * info.cell_height * info.width + (at.column - 1) * cell_width_px;
+                       (at.row - 1) * info.cell_height * info.width +
+                       (at.column - 1) * cell_width_px;
   for (int y = 0; y < glyph_height_px; ++y, cell += info.width) {
     const RowMask& mask = row_masks[shape[y]];
     for (int x = 0; x < cell_width_px; ++x) cell[x] = mask[x] & colour;
