@@ -19,7 +19,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <initializer_list>
 #include <span>
 #include <sstream>
 #include <string>
@@ -36,8 +35,7 @@ inline void poison(std::span<std::uint8_t> page, std::uint8_t value = poison_byt
 }
 inline void poison(std::span<std::uint8_t> page, int width, int x, int y, int w, int h,
                    std::uint8_t value = poison_byte) {
-  for (int row = y; row < y + h; ++row)
-    std::fill_n(page.begin() + row * width + x, w, value);
+  for (int row = y; row < y + h; ++row) std::fill_n(page.begin() + row * width + x, w, value);
 }
 
 // The character that shows a pixel: a colour digit, '.' for the poison, '!' for anything else.
@@ -67,7 +65,7 @@ inline std::vector<std::string> actual_rows(std::span<const std::uint8_t> page, 
 // Does the rectangle at (x, y) look like `expected`? The rest of the page is not looked at.
 inline ::testing::AssertionResult region_matches(std::span<const std::uint8_t> page, int width,
                                                  int x, int y,
-                                                 std::initializer_list<std::string_view> expected) {
+                                                 const std::vector<std::string_view>& expected) {
   const int h = static_cast<int>(expected.size());
   const int w = h ? static_cast<int>(expected.begin()->size()) : 0;
   const int height = static_cast<int>(page.size()) / width;
@@ -97,7 +95,7 @@ inline ::testing::AssertionResult region_matches(std::span<const std::uint8_t> p
 // Like region_matches, and every pixel outside the rectangle must still be the poison.
 inline ::testing::AssertionResult page_matches(std::span<const std::uint8_t> page, int width, int x,
                                                int y,
-                                               std::initializer_list<std::string_view> expected) {
+                                               const std::vector<std::string_view>& expected) {
   auto result = region_matches(page, width, x, y, expected);
   if (!result) return result;
   const int h = static_cast<int>(expected.size());
@@ -111,14 +109,14 @@ inline ::testing::AssertionResult page_matches(std::span<const std::uint8_t> pag
     if (strays++ < 8) first << " (" << px << ", " << py << ")=" << pixel_char(page[i]);
   }
   if (strays == 0) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << strays << " stray pixels outside the picture:"
-                                       << first.str();
+  return ::testing::AssertionFailure()
+         << strays << " stray pixels outside the picture:" << first.str();
 }
 
 // How many pixels of the page are not `value`.
 inline int count_other_than(std::span<const std::uint8_t> page, std::uint8_t value) {
-  return static_cast<int>(std::count_if(page.begin(), page.end(),
-                                        [value](std::uint8_t v) { return v != value; }));
+  return static_cast<int>(
+      std::count_if(page.begin(), page.end(), [value](std::uint8_t v) { return v != value; }));
 }
 
 }  // namespace pixel_picture

@@ -9,6 +9,7 @@
 #include <span>
 #include <vector>
 
+#include "devices/errors.h"
 #include "devices/real.h"
 #include "platform/platform.h"
 
@@ -35,8 +36,8 @@ constexpr platform::Palette default_palette = {{
 }};
 
 struct ModeInfo {
-  int mode;         // the game's mode number
-  int width;        // pixels
+  int mode;   // the game's mode number
+  int width;  // pixels
   int height;
   int pages;
   int text_columns;
@@ -47,7 +48,7 @@ constexpr std::array<ModeInfo, 2> screen_modes = {{
     {9, 640, 350, 2, 80, 14},
 }};
 
-constexpr int text_rows = 25;         // row 25 exists but never scrolls
+constexpr int text_rows = 25;  // row 25 exists but never scrolls
 constexpr int text_window_bottom = 24;
 
 // The text cursor: 1-based; column may be one past the last (the pending position).
@@ -59,22 +60,44 @@ struct TextCursor {
 // Action codes of put_image.
 enum class ImageAction : std::uint8_t { or_ = 0, and_ = 1, not_ = 2, copy = 3, xor_ = 4 };
 
+// Real coordinates farther out than this are clamped to it before they become whole
+// numbers: far off every screen either way, and no conversion can overflow.
+constexpr long coordinate_limit_px = 1L << 30;
+
+// A real coordinate as a pixel coordinate: nearest, ties to even. NaN counts as far off.
+inline long pixel_coordinate(Real value) {
+  if (!(value > -coordinate_limit_px)) return -coordinate_limit_px;
+  if (value > coordinate_limit_px) return coordinate_limit_px;
+  return whole(value);
+}
+
 class GraphicsScreen {
  public:
   explicit GraphicsScreen(platform::Platform& platform);
 
-  // Selects a mode and pages; "Illegal function call" for an unknown mode or page.
-  // Given only an active page, the visible page is the same page.
+  // Selects a mode and pages; "Illegal function call" for an unknown mode or page,
+  // and the previous state is kept. Given only an active page, the visible page is
+  // the same page. A change of mode clears every page.
   void set_screen_mode(int mode, std::optional<int> active = {}, std::optional<int> visible = {});
 
   // Coordinates are reals, each rounded to the nearest pixel (ties to even).
-  // Colours above 15 draw as 15; off-screen parts are silently not drawn.
-  void plot_point(Real x, Real y, int colour);
-  void draw_line(Real x1, Real y1, Real x2, Real y2, int colour);
-  void draw_box(Real x1, Real y1, Real x2, Real y2, int colour);   // four edges, each clipped by itself
-  void fill_box(Real x1, Real y1, Real x2, Real y2, int colour);   // clamped to the screen
+  // Colours above 15 draw as 15, a negative one is an "Illegal function call";
+  // off-screen parts are silently not drawn. Drawing needs a graphics mode.
+  void plot_point(Real x, Real y, int colour) {
+    const std::uint8_t c = colour_byte(colour);
+    const long px = pixel_coordinate(x), py = pixel_coordinate(y);
+    if (px < 0 || py < 0 || px >= width_ || py >= height_) return;
+    active_data_[py * width_ + px] = c;
+    mark_drawn();
+  }
+  void draw_line(Real x1, Real y1, Real x2, Real y2, int colour);  // both end points included
+  // Four edges, each a line clipped by itself: an edge beyond the screen is not drawn.
+  void draw_box(Real x1, Real y1, Real x2, Real y2, int colour);
+  void fill_box(Real x1, Real y1, Real x2, Real y2, int colour);  // clamped to the screen
   // Draws an image block (width word, height word, rows of four plane slices) with its
-  // top-left pixel at (x, y); "Illegal function call" if it does not fit, and nothing is drawn.
+  // top-left pixel at (x, y), combining each pixel with the action; "Illegal function
+  // call" and nothing drawn if it does not fit on the screen, the action is unknown or
+  // the block is shorter than its width and height describe.
   void put_image(int x, int y, std::span<const std::uint8_t> block, int action);
   void copy_page(int from, int to);  // a copy onto the visible page is shown (paced)
   void clear_screen();               // active page to colour 0, its text cursor to (1, 1)
@@ -92,24 +115,51 @@ class GraphicsScreen {
   int active_page() const { return active_; }
   int visible_page() const { return visible_; }
   const platform::Palette& palette() const { return palette_; }
-  std::span<const std::uint8_t> page(int n) const { return pages_[n]; }
+  std::span<const std::uint8_t> page(int n) const {
+    return {memory_.data() + static_cast<std::size_t>(n) * page_size(), page_size()};
+  }
   // The active page's pixels, for services that draw on it directly (text).
   std::span<std::uint8_t> active_pixels() {
-    if (active_ == visible_) changed_ = true;
-    return pages_[active_];
+    mark_drawn();
+    return {active_data_, page_size()};
   }
 
   TextCursor& cursor() { return cursors_[active_]; }  // the active page's text cursor
   int text_colour() const { return text_colour_; }
   void set_text_colour_value(int colour) { text_colour_ = colour; }
 
-  // Returns the display to the start-up text mode (the end of the program).
+  // Returns the display to the start-up text mode (the end of the program); safe in
+  // any state, also before the first mode and twice.
   void restore_start_up_mode();
 
  private:
+  std::size_t page_size() const { return static_cast<std::size_t>(width_) * height_; }
+  std::uint8_t* page_data(int n) {
+    return memory_.data() + static_cast<std::size_t>(n) * page_size();
+  }
+  // The byte a colour argument draws: above 15 draws as 15; negative, or no
+  // graphics mode to draw in, is an "Illegal function call".
+  std::uint8_t colour_byte(int colour) const {
+    if (colour < 0 || !info_) [[unlikely]]
+      fail(Error::illegal_function_call);
+    return static_cast<std::uint8_t>(colour > 15 ? 15 : colour);
+  }
+  void mark_drawn() {
+    if (active_ == visible_) changed_ = true;
+  }
+  void select_pages(int active, int visible);
+  void check_page(int page) const;
+  // Rows and columns of one colour, already clipped to the screen.
+  void fill_rows(long x1, long y1, long x2, long y2, std::uint8_t colour);
+  // A horizontal or vertical line between whole end points, clipped to the screen.
+  void draw_whole_line(long x1, long y1, long x2, long y2, std::uint8_t colour);
+
   platform::Platform& platform_;
   const ModeInfo* info_ = nullptr;
-  std::vector<std::vector<std::uint8_t>> pages_;
+  int width_ = 0;  // of the mode in force; 0 in the start-up text display
+  int height_ = 0;
+  std::vector<std::uint8_t> memory_;  // every page of the mode, one after another
+  std::uint8_t* active_data_ = nullptr;
   std::array<TextCursor, 8> cursors_{};
   int active_ = 0;
   int visible_ = 0;
