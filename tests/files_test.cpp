@@ -2,14 +2,12 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "devices/errors.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -19,26 +17,13 @@ using devices::FileMode;
 
 class FilesTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "trench-files-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir); }
+  std::string path(const char* name) const { return tmp.file(name); }
+  void put(const char* name, const std::string& bytes) const { tmp.put(name, bytes); }
+  std::string get(const char* name) const { return tmp.get(name); }
+  std::size_t entries() const { return tmp.entries(); }
 
-  std::string path(const char* name) const { return (dir / name).string(); }
-  void put(const char* name, const std::string& bytes) const {
-    std::ofstream(dir / name, std::ios::binary) << bytes;
-  }
-  std::string get(const char* name) const {
-    std::ifstream in(dir / name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-  }
-  std::size_t entries() const {
-    return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir), {}));
-  }
-
-  fs::path dir;
+  TempDir tmp;
+  const std::filesystem::path& dir = tmp.path;
 };
 
 template <typename F>

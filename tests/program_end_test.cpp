@@ -1,0 +1,162 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "devices/devices.h"
+#include "devices/program.h"
+#include "platform/headless/headless_platform.h"
+#include "temp_dir.h"
+
+namespace {
+
+using devices::Error;
+using devices::Outcome;
+using platform::headless::HeadlessPlatform;
+using platform::headless::parse_tape;
+
+// A run on the flight's screen: mode 7, drawing on page 0 while page 1 is shown,
+// with the score file open for output and one line written to it.
+struct FlightRun {
+  explicit FlightRun(const char* tape = "") : platform(parse_tape(tape)), d(platform) {
+    platform.on_show([this](const std::uint8_t* pixels, int width, int height,
+                            const platform::Palette&, platform::Show) {
+      last_shown.assign(pixels, pixels + width * height);
+      score_file_when_shown = tmp.get("scores.txt");
+    });
+    tmp.put("scores.txt", "old");
+  }
+  devices::RunResult run(const std::function<void()>& body) {
+    return devices::run_program(d, [&] {
+      d.screen.set_screen_mode(7, 0, 1);
+      d.files.open_file(tmp.file("scores.txt"), devices::FileMode::output, 1);
+      d.files.print_text(1, "new", true);
+      body();
+    });
+  }
+
+  TempDir tmp;
+  HeadlessPlatform platform;
+  devices::Devices d;
+  std::vector<std::uint8_t> last_shown;
+  std::string score_file_when_shown;
+};
+
+// What the screen shows after the given texts were written at the given rows of a blank page.
+std::vector<std::uint8_t> page_with(const std::vector<std::pair<int, std::string>>& lines) {
+  HeadlessPlatform platform;
+  devices::Devices d(platform);
+  d.screen.set_screen_mode(7);
+  for (const auto& [row, text] : lines) {
+    d.text.locate_cursor(row, 1);
+    d.text.write(text);
+  }
+  const auto page = d.screen.page(0);
+  return {page.begin(), page.end()};
+}
+
+TEST(ProgramEnd, EscAndTheTapeEndCloseFilesAndShowNothing) {
+  for (devices::Ending how : {devices::Ending::esc, devices::Ending::tape_end}) {
+    FlightRun r;
+    const devices::RunResult result = r.run([&] { throw devices::ProgramEnd{how}; });
+    EXPECT_EQ(result.exit_status, 0);
+    EXPECT_EQ(r.tmp.get("scores.txt"), "new\r\n");
+    EXPECT_EQ(r.d.screen.mode(), 0);
+    EXPECT_TRUE(r.last_shown.empty());
+    EXPECT_EQ(r.platform.now_s(), 0.0);
+    EXPECT_EQ(r.platform.console(), "");
+  }
+  FlightRun r;
+  EXPECT_EQ(r.run([] { throw devices::ProgramEnd{devices::Ending::esc}; }).outcome, Outcome::esc);
+}
+
+TEST(ProgramEnd, AFailureIsReportedOnTheShownPageAndWaitsForAKey) {
+  FlightRun r("0 \"x\"");
+  const devices::RunResult result =
+      r.run([&] { devices::fail(Error::file_not_found, "open_file"); });
+  EXPECT_EQ(result.outcome, Outcome::error);
+  EXPECT_EQ(result.error, Error::file_not_found);
+  EXPECT_EQ(result.exit_status, 1);
+  EXPECT_EQ(r.platform.console(), "File not found in open_file\n");
+  // From the cursor at (1, 1): a line end, the report on row 2, a line end, a line end,
+  // the prompt on row 4; copied onto the shown page 1.
+  EXPECT_EQ(r.last_shown, page_with({{2, "File not found in open_file"},
+                                     {4, "Hit any key to return to system"}}));
+  EXPECT_EQ(r.score_file_when_shown, "new\r\n");  // files were closed before the prompt
+  EXPECT_GE(r.platform.now_s(), 0.5);
+  EXPECT_EQ(r.d.screen.mode(), 0);
+}
+
+TEST(ProgramEnd, KeysTypedBeforeTheReportAreDiscarded) {
+  // The first read queues "a" and "b" and takes "a"; the wait must take "c", not "b".
+  FlightRun r("0 \"ab\"\n5 \"cd\"");
+  r.run([&] {
+    r.d.keyboard.read_key();
+    devices::fail(Error::overflow);
+  });
+  EXPECT_EQ(r.d.keyboard.wait_key(), "d");
+  EXPECT_EQ(r.platform.console(), "Overflow in module trench\n");
+}
+
+TEST(ProgramEnd, TheKeyWaitEndsWithoutAKeyOrOnABreak) {
+  for (const char* tape : {"", "0 ctrl-break", "0 ctrl-break ctrl-break \"x\""}) {
+    SCOPED_TRACE(tape);
+    FlightRun r(tape);
+    const devices::RunResult result = r.run([] { devices::fail(Error::overflow); });
+    EXPECT_EQ(result.outcome, Outcome::error);
+    EXPECT_EQ(r.d.screen.mode(), 0);
+  }
+}
+
+TEST(ProgramEnd, BreakWritesItsMarkAtTheCursorAndEndsWithStatusZero) {
+  FlightRun r("0 \"q\" ctrl-break");
+  const devices::RunResult result = r.run([&] {
+    r.d.text.write("AB");
+    r.d.keyboard.read_key();
+    r.d.keyboard.check_break();
+  });
+  EXPECT_EQ(result.outcome, Outcome::break_key);
+  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_EQ(r.last_shown, page_with({{1, "AB*Break*"}, {2, "Hit any key to return to system"}}));
+  EXPECT_EQ(r.score_file_when_shown, "new\r\n");
+  EXPECT_EQ(r.platform.console(), "");
+}
+
+TEST(ProgramEnd, ReportIsLegibleAfterTextColourZero) {
+  FlightRun r;
+  r.run([&] {
+    r.d.text.set_text_colour(0);
+    devices::fail(Error::illegal_function_call, "set_screen_mode");
+  });
+  EXPECT_EQ(r.last_shown, page_with({{2, "Illegal function call in set_screen_mode"},
+                                     {4, "Hit any key to return to system"}}));
+}
+
+TEST(ProgramEnd, AScoreFileThatCannotBeReplacedAtTheEndIsAnError) {
+  FlightRun r;
+  const devices::RunResult result = r.run([&] {
+    for (const auto& entry : std::filesystem::directory_iterator(r.tmp.path)) {
+      if (entry.path().filename() != "scores.txt") std::filesystem::remove(entry.path());
+    }
+    throw devices::ProgramEnd{devices::Ending::esc};
+  });
+  EXPECT_EQ(result.outcome, Outcome::error);
+  EXPECT_EQ(result.error, Error::bad_file_mode);
+  EXPECT_EQ(result.exit_status, 1);
+  EXPECT_EQ(r.platform.console(), "Bad file mode in close_all_files\n");
+  EXPECT_EQ(r.tmp.get("scores.txt"), "old");
+}
+
+TEST(ProgramEnd, AFailureBeforeAnyScreenModeGoesToTheConsole) {
+  HeadlessPlatform platform;
+  devices::Devices d(platform);
+  const devices::RunResult result =
+      devices::run_program(d, [] { devices::fail(Error::file_not_found, "open_file"); });
+  EXPECT_EQ(result.exit_status, 1);
+  EXPECT_EQ(platform.console(), "File not found in open_file\n");
+}
+
+}  // namespace
