@@ -1,0 +1,258 @@
+#!/usr/bin/env python3
+"""Draws the title picture, assets/title.png: 320 x 199 pixels in the 16 colours of the
+default palette, as an 8-bit indexed PNG. Standard library only.
+
+The scene: a starfield, the word TRENCH in large shaded letters, and a metal trench seen
+from just above its rim, receding to the horizon, with the fighter flying down its middle.
+The bottom rows stay black so that the name prompt on text row 24 (pixel rows 184-191)
+reads well.
+
+    python3 assets/make_title.py [OUT.png]
+"""
+
+import math
+import struct
+import sys
+import zlib
+
+WIDTH, HEIGHT = 320, 199
+
+PALETTE = [
+    (0x00, 0x00, 0x00), (0x00, 0x00, 0xAA), (0x00, 0xAA, 0x00), (0x00, 0xAA, 0xAA),
+    (0xAA, 0x00, 0x00), (0xAA, 0x00, 0xAA), (0xAA, 0x55, 0x00), (0xAA, 0xAA, 0xAA),
+    (0x55, 0x55, 0x55), (0x55, 0x55, 0xFF), (0x55, 0xFF, 0x55), (0x55, 0xFF, 0xFF),
+    (0xFF, 0x55, 0x55), (0xFF, 0x55, 0xFF), (0xFF, 0xFF, 0x55), (0xFF, 0xFF, 0xFF),
+]
+BLACK, BLUE, GREEN, CYAN, RED, MAGENTA, BROWN, GREY = range(8)
+DARK_GREY, LIGHT_BLUE, LIGHT_GREEN, LIGHT_CYAN, LIGHT_RED, LIGHT_MAGENTA, YELLOW, WHITE = range(8, 16)
+
+# Camera and trench geometry (world units: the trench is 2 wide and 1 deep).
+HORIZON_Y = 92        # screen row of the horizon
+FOCAL = 150.0         # pixels per unit at distance 1
+CAMERA_HEIGHT = 1.45  # above the trench floor; the rim is at height 1
+FOG_DISTANCE = 34.0   # beyond this everything fades to black
+DARK_FROM_Y = 172     # the picture fades to black from here down...
+BLACK_FROM_Y = 181    # ...and is black from here on (the prompt's row and below)
+
+# 4 x 4 ordered dither thresholds, for shading with few colours.
+BAYER = [[0, 8, 2, 10], [12, 4, 14, 6], [3, 11, 1, 9], [15, 7, 13, 5]]
+
+# Shading ramps, dark to light.
+WALL_RAMP = [BLACK, BLUE, LIGHT_BLUE, LIGHT_CYAN]
+FLOOR_RAMP = [BLACK, BLUE, DARK_GREY, GREY]
+RIM_RAMP = [BLACK, DARK_GREY, GREY, WHITE]
+
+
+def shade(ramp, level, x, y):
+    """Picks a colour of the ramp for a level 0..1, dithered between neighbours."""
+    level = max(0.0, min(1.0, level)) * (len(ramp) - 1)
+    low = int(level)
+    if low >= len(ramp) - 1:
+        return ramp[-1]
+    return ramp[low + 1] if (level - low) * 16 > BAYER[y % 4][x % 4] + 0.5 else ramp[low]
+
+
+def near_line(value, step, width):
+    """True where value lies within width of a multiple of step (a panel seam)."""
+    phase = value / step
+    return abs(phase - round(phase)) * step < width
+
+
+def trench_pixel(x, y):
+    """Casts the ray through pixel (x, y) into the trench scene and shades what it hits."""
+    if y <= HORIZON_Y:
+        return BLACK
+    dx = (x + 0.5 - WIDTH / 2) / FOCAL
+    dy = (y + 0.5 - HORIZON_Y) / FOCAL  # downward slope of the ray
+    footprint = 1.0 / FOCAL              # a pixel's width at distance 1
+    rim_distance = (CAMERA_HEIGHT - 1.0) / dy
+    rim_x = dx * rim_distance
+    if abs(rim_x) >= 1.0:
+        # The metal surface beside the trench: plates of varied shade with dark seams.
+        z = rim_distance
+        across = abs(rim_x) - 1.0
+        seam = near_line(z, 3.0, footprint * z * z * 1.5 / CAMERA_HEIGHT) or near_line(
+            across, 1.5, footprint * z * 1.5)
+        edge = across < footprint * z * 2.5
+        plate = (int(z / 3.0) * 7919 + int(across / 1.5) * 104729 + (rim_x > 0) * 31) % 5
+        level = 0.95 if edge else (0.05 if seam else 0.22 + 0.07 * plate)
+        ramp = RIM_RAMP
+    else:
+        floor_distance = CAMERA_HEIGHT / dy
+        floor_x = dx * floor_distance
+        if abs(floor_x) <= 1.0:
+            z = floor_distance
+            seam = near_line(z, 2.0, footprint * z * z * 1.2 / CAMERA_HEIGHT)
+            stripe = abs(floor_x) < footprint * z * 1.0
+            level = 0.9 if stripe else (0.25 if seam else 0.55)
+            ramp = FLOOR_RAMP
+        else:
+            # A side wall: x = +-1, hit where the ray crosses it.
+            z = 1.0 / abs(dx)
+            height = CAMERA_HEIGHT - dy * z
+            seam = near_line(z, 2.0, footprint * z * z * 1.5 / abs(1.0)) or near_line(
+                height, 0.34, footprint * z * 1.3)
+            level = 0.35 if seam else 0.75
+            ramp = WALL_RAMP
+    fog = max(0.0, 1.0 - z / FOG_DISTANCE) ** 1.3
+    if y >= DARK_FROM_Y:
+        fog *= max(0.0, (BLACK_FROM_Y - y) / (BLACK_FROM_Y - DARK_FROM_Y))
+    return shade(ramp, level * fog, x, y)
+
+
+# The letters of the title, 7 columns x 9 rows each.
+LETTERS = {
+    "T": ["#######", "#######", "...#...", "...#...", "...#...", "...#...", "...#...",
+          "...#...", "...#..."],
+    "R": ["######.", "#######", "##...##", "##...##", "######.", "#####..", "##.###.",
+          "##..###", "##...##"],
+    "E": ["#######", "#######", "##.....", "##.....", "######.", "##.....", "##.....",
+          "#######", "#######"],
+    "N": ["##...##", "###..##", "####.##", "##.####", "##..###", "##...##", "##...##",
+          "##...##", "##...##"],
+    "C": [".######", "#######", "##.....", "##.....", "##.....", "##.....", "##.....",
+          "#######", ".######"],
+    "H": ["##...##", "##...##", "##...##", "#######", "#######", "##...##", "##...##",
+          "##...##", "##...##"],
+}
+LETTER_SCALE_X, LETTER_SCALE_Y = 5, 5
+LETTER_GAP = 8
+TITLE_TOP = 14
+EXTRUDE_STEPS = 4  # depth of the letters' shadow, in pixels down and right
+FACE_BANDS = [WHITE, YELLOW, YELLOW, YELLOW, YELLOW, YELLOW, LIGHT_RED, LIGHT_RED, RED]
+
+
+def title_mask(text):
+    """The pixels of the title, as a set of (x, y), and the row band of each pixel."""
+    letter_width = 7 * LETTER_SCALE_X
+    total = len(text) * letter_width + (len(text) - 1) * LETTER_GAP
+    left = (WIDTH - total) // 2
+    pixels = {}
+    for index, char in enumerate(text):
+        x0 = left + index * (letter_width + LETTER_GAP)
+        for row, bits in enumerate(LETTERS[char]):
+            for col, bit in enumerate(bits):
+                if bit != "#":
+                    continue
+                for sy in range(LETTER_SCALE_Y):
+                    for sx in range(LETTER_SCALE_X):
+                        pixels[(x0 + col * LETTER_SCALE_X + sx,
+                                TITLE_TOP + row * LETTER_SCALE_Y + sy)] = row
+    return pixels
+
+
+def draw_title(picture):
+    mask = title_mask("TRENCH")
+    for step in range(EXTRUDE_STEPS, 0, -1):
+        colour = BROWN if step < EXTRUDE_STEPS else RED
+        for (x, y) in mask:
+            picture[y + step][x + step] = colour
+    for (x, y), row in mask.items():
+        band = FACE_BANDS[row]
+        # A glint across the top of each letter, a darker edge along its bottom.
+        if (x, y - 1) not in mask:
+            band = WHITE
+        elif (x, y + 1) not in mask:
+            band = BROWN if row < 8 else RED
+        picture[y][x] = band
+    underline_y = TITLE_TOP + 9 * LETTER_SCALE_Y + EXTRUDE_STEPS + 5
+    for x in range(40, WIDTH - 40):
+        picture[underline_y][x] = LIGHT_BLUE if (x // 2) % 2 == 0 else BLUE
+        picture[underline_y + 2][x] = BLUE
+
+
+def draw_stars(picture):
+    state = 12345
+    for _ in range(140):
+        state = (state * 1103515245 + 12345) & 0x7FFFFFFF
+        x = state % WIDTH
+        state = (state * 1103515245 + 12345) & 0x7FFFFFFF
+        y = state % (HORIZON_Y - 4)
+        state = (state * 1103515245 + 12345) & 0x7FFFFFFF
+        brightness = state % 10
+        if picture[y][x] == BLACK:
+            picture[y][x] = WHITE if brightness == 0 else (GREY if brightness < 4 else DARK_GREY)
+
+
+def fill_shape(picture, points, colour):
+    """Fills a polygon by the even-odd rule at pixel centres."""
+    xs = [p[0] for p in points]
+    ys = [p[1] for p in points]
+    for y in range(max(0, int(min(ys))), min(HEIGHT, int(max(ys)) + 2)):
+        cy = y + 0.5
+        crossings = []
+        for (x1, y1), (x2, y2) in zip(points, points[1:] + points[:1]):
+            if (y1 <= cy < y2) or (y2 <= cy < y1):
+                crossings.append(x1 + (cy - y1) * (x2 - x1) / (y2 - y1))
+        crossings.sort()
+        for a, b in zip(crossings[::2], crossings[1::2]):
+            for x in range(max(0, math.ceil(a - 0.5)), min(WIDTH, math.floor(b - 0.5) + 1)):
+                picture[y][x] = colour
+
+
+def mirrored(points, centre_x):
+    """A left-half outline completed by its mirror image, for a symmetric shape."""
+    return points + [(2 * centre_x - x, y) for (x, y) in reversed(points)]
+
+
+def draw_fighter(picture, cx, cy, scale):
+    """The fighter seen from behind: wings, hull, canopy and two engine glows."""
+    def fill_polygon(picture, points, colour):
+        scaled = [(cx + (x - cx) * scale, cy + (y - cy) * scale) for (x, y) in points]
+        fill_shape(picture, scaled, colour)
+
+    fill_polygon(picture, mirrored([(cx - 44, cy + 6), (cx - 40, cy + 1), (cx - 12, cy - 3),
+                                    (cx - 6, cy - 3)], cx) + [(cx + 6, cy + 8), (cx - 6, cy + 8)],
+                 DARK_GREY)
+    fill_polygon(picture, mirrored([(cx - 43, cy + 5), (cx - 39, cy + 1), (cx - 12, cy - 2)],
+                                   cx) + [(cx + 8, cy + 5), (cx - 8, cy + 5)], GREY)
+    for side in (-1, 1):
+        tip = cx + side * 44
+        fill_polygon(picture, [(tip, cy - 6), (tip + side * 2, cy - 6), (tip + side * 2, cy + 7),
+                               (tip, cy + 7)], GREY)
+        fill_polygon(picture, [(tip, cy - 8), (tip + side * 2, cy - 8), (tip + side * 2, cy - 6),
+                               (tip, cy - 6)], LIGHT_RED)
+    fill_polygon(picture, mirrored([(cx - 10, cy + 10), (cx - 12, cy), (cx - 6, cy - 10),
+                                    (cx - 2, cy - 12)], cx), GREY)
+    fill_polygon(picture, mirrored([(cx - 8, cy + 8), (cx - 10, cy), (cx - 5, cy - 9),
+                                    (cx - 2, cy - 11)], cx), WHITE)
+    fill_polygon(picture, mirrored([(cx - 4, cy - 3), (cx - 3, cy - 8), (cx - 1, cy - 9)], cx),
+                 LIGHT_CYAN)
+    fill_polygon(picture, mirrored([(cx - 2, cy - 4), (cx - 2, cy - 7)], cx), CYAN)
+    for side in (-1, 1):
+        ex = cx + side * 6
+        fill_polygon(picture, [(ex - 4, cy + 2), (ex + 4, cy + 2), (ex + 4, cy + 9),
+                               (ex - 4, cy + 9)], DARK_GREY)
+        fill_polygon(picture, [(ex - 3, cy + 3), (ex + 3, cy + 3), (ex + 3, cy + 8),
+                               (ex - 3, cy + 8)], LIGHT_RED)
+        fill_polygon(picture, [(ex - 2, cy + 4), (ex + 2, cy + 4), (ex + 2, cy + 7),
+                               (ex - 2, cy + 7)], YELLOW)
+        fill_polygon(picture, [(ex - 1, cy + 5), (ex + 1, cy + 5), (ex + 1, cy + 6),
+                               (ex - 1, cy + 6)], WHITE)
+
+
+def render():
+    picture = [[trench_pixel(x, y) for x in range(WIDTH)] for y in range(HEIGHT)]
+    draw_stars(picture)
+    draw_title(picture)
+    draw_fighter(picture, WIDTH // 2, 140, 1.6)
+    return picture
+
+
+def write_png(path, picture):
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body))
+
+    raw = b"".join(b"\x00" + bytes(row) for row in picture)
+    png = b"\x89PNG\r\n\x1a\n"
+    png += chunk(b"IHDR", struct.pack(">IIBBBBB", WIDTH, HEIGHT, 8, 3, 0, 0, 0))
+    png += chunk(b"PLTE", b"".join(bytes(rgb) for rgb in PALETTE))
+    png += chunk(b"IDAT", zlib.compress(raw, 9))
+    png += chunk(b"IEND", b"")
+    with open(path, "wb") as out:
+        out.write(png)
+
+
+if __name__ == "__main__":
+    write_png(sys.argv[1] if len(sys.argv) > 1 else "assets/title.png", render())
