@@ -95,7 +95,6 @@ void append_rounded(std::string& out, Rounded r) {
 
 std::string number_text(float value) {
   std::string out;
-  out.reserve(16);
   out += std::signbit(value) && value != 0 ? '-' : ' ';
   const float magnitude = std::fabs(value);
   if (magnitude == 0) {

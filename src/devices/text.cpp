@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -17,14 +18,18 @@ constexpr int glyph_height_px = 8;  // mode 9's taller cells are blank below the
 constexpr int start_up_columns = 80;
 constexpr int highest_colour = 15;
 
-// Each glyph row byte spread over eight pixels: 0xFF where the bit is set, leftmost first.
-using RowMask = std::array<std::uint8_t, cell_width_px>;
-constexpr std::array<RowMask, 256> row_masks = [] {
-  std::array<RowMask, 256> masks{};
-  for (int bits = 0; bits < 256; ++bits)
-    for (int x = 0; x < cell_width_px; ++x) masks[bits][x] = (bits >> (7 - x)) & 1 ? 0xFF : 0x00;
+// Each glyph row byte spread over eight pixels: 0xFF where the bit is set, leftmost
+// first in memory, so a row of a cell is one 8-byte store.
+constexpr std::array<std::uint64_t, 256> row_masks = [] {
+  std::array<std::uint64_t, 256> masks{};
+  for (int bits = 0; bits < 256; ++bits) {
+    std::array<std::uint8_t, cell_width_px> row{};
+    for (int x = 0; x < cell_width_px; ++x) row[x] = (bits >> (7 - x)) & 1 ? 0xFF : 0x00;
+    masks[bits] = std::bit_cast<std::uint64_t>(row);
+  }
   return masks;
 }();
+constexpr std::uint64_t every_byte = 0x0101'0101'0101'0101;
 
 }  // namespace
 
@@ -83,14 +88,14 @@ void Text::line_end() {
 void Text::draw_glyph(unsigned char code, const TextCursor& at) {
   if (screen_.mode() == 0) return;  // the start-up text display has no pages to draw on
   const ModeInfo& info = screen_.info();
-  const std::uint8_t colour = static_cast<std::uint8_t>(screen_.text_colour());
+  const std::uint64_t ink = every_byte * static_cast<std::uint64_t>(screen_.text_colour());
   const Glyph& shape = glyph(code);
   std::uint8_t* cell = screen_.active_pixels().data() +
                        (at.row - 1) * info.cell_height * info.width +
                        (at.column - 1) * cell_width_px;
   for (int y = 0; y < glyph_height_px; ++y, cell += info.width) {
-    const RowMask& mask = row_masks[shape[y]];
-    for (int x = 0; x < cell_width_px; ++x) cell[x] = mask[x] & colour;
+    const std::uint64_t row = row_masks[shape[y]] & ink;
+    std::memcpy(cell, &row, cell_width_px);
   }
   for (int y = glyph_height_px; y < info.cell_height; ++y, cell += info.width)
     std::memset(cell, 0, cell_width_px);
