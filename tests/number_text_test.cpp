@@ -46,6 +46,7 @@ constexpr Case cases[] = {
     {"largest", std::numeric_limits<float>::max(), " 3.402823E+38 "},
     {"smallest_denormal", std::numeric_limits<float>::denorm_min(), " 1.401298E-45 "},
     {"negative_exponent_form", -1.5e-20f, "-1.5E-20 "},
+    {"infinity_is_named", -std::numeric_limits<float>::infinity(), "-inf "},
 };
 
 class NumberText : public testing::TestWithParam<Case> {};

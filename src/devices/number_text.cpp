@@ -99,6 +99,10 @@ std::string number_text(float value) {
   const float magnitude = std::fabs(value);
   if (magnitude == 0) {
     out += '0';
+  } else if (!std::isfinite(magnitude)) {
+    // No stored value of the game is infinite or NaN (overflow fails first); should one
+    // appear it is named rather than taken for digits.
+    out += std::isnan(magnitude) ? "nan" : "inf";
   } else if (magnitude < seven_digit_limit && magnitude == std::trunc(magnitude)) {
     // The score's path, every frame: a whole number of at most seven digits.
     append_whole(out, static_cast<std::int32_t>(magnitude));
