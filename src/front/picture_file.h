@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 namespace front {
 
@@ -22,6 +23,21 @@ using PictureBuffer = std::array<std::uint8_t, picture_buffer_bytes>;
 constexpr std::size_t image_block_bytes(std::size_t width, std::size_t height) {
   return 4 + height * 4 * ((width + 7) / 8);
 }
+
+// An image block: width word, height word, then per row four plane slices of
+// ceil(w / 8) bytes, plane 0 first, the leftmost pixel in bit 7.
+struct ColourPicture {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> pixels;  // colour numbers 0 to 15, row by row
+};
+std::vector<std::uint8_t> encode_image_block(const ColourPicture& picture);
+// The block at the start of `block`; its size words must fit the bytes given.
+ColourPicture decode_image_block(std::span<const std::uint8_t> block);
+
+// A whole picture file for a block: our marker byte, address words 0, L = the block's size.
+constexpr std::uint8_t picture_marker = 'T';
+std::vector<std::uint8_t> picture_file_bytes(std::span<const std::uint8_t> block);
 
 // Stores the data of a picture file's bytes into the buffer, by the loader's rules:
 // "Bad file mode" for a file shorter than its header; for a length word above the
