@@ -1,7 +1,6 @@
 // Text output on the graphics screen: the cursor, the fit rule, wrapping and scrolling.
 #include "devices/text.h"
 
-#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdint>

@@ -18,7 +18,7 @@ constexpr Real duration_limit_ticks = 65'536;  // durations must stay below this
 constexpr long longest_d = 65'535;
 
 // The console bell: a short tone through the same queue.
-constexpr platform::Note bell_note = {1'193'180 / 800, 146};  // 800 Hz, about 0.25 s
+constexpr platform::Note bell_note = {tone_divisor_clock / 800, 146};  // 800 Hz, about 0.25 s
 
 class Tones {
  public:
