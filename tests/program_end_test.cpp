@@ -10,6 +10,7 @@
 #include "devices/program.h"
 #include "platform/headless/headless_platform.h"
 #include "temp_dir.h"
+#include "written_page.h"
 
 namespace {
 
@@ -44,19 +45,6 @@ struct FlightRun {
   std::vector<std::uint8_t> last_shown;
   std::string score_file_when_shown;
 };
-
-// What the screen shows after the given texts were written at the given rows of a blank page.
-std::vector<std::uint8_t> page_with(const std::vector<std::pair<int, std::string>>& lines) {
-  HeadlessPlatform platform;
-  devices::Devices d(platform);
-  d.screen.set_screen_mode(7);
-  for (const auto& [row, text] : lines) {
-    d.text.locate_cursor(row, 1);
-    d.text.write(text);
-  }
-  const auto page = d.screen.page(0);
-  return {page.begin(), page.end()};
-}
 
 TEST(ProgramEnd, EscAndTheTapeEndCloseFilesAndShowNothing) {
   for (devices::Ending how : {devices::Ending::esc, devices::Ending::tape_end}) {

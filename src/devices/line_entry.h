@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "devices/keyboard.h"
 #include "devices/screen.h"
@@ -29,12 +30,14 @@ class LineEditor {
   };
 
   Effect apply(std::string_view key);
+  enum class Action : std::uint8_t;  // what an editing key does
 
   const std::string& line() const { return line_; }
   std::size_t cursor() const { return cursor_; }
   bool insert_mode() const { return insert_; }
 
  private:
+  Effect act(Action action);
   Effect put_char(char c);
   void move_word_left();
   void move_word_right();
@@ -59,7 +62,17 @@ class LineEntry {
   std::string input_line(std::string_view prompt);
 
  private:
+  // The line is drawn from where it starts; when it runs past the window's bottom the
+  // window scrolls, and the start and every drawn cell move up with it.
+  struct Shown {
+    TextCursor start;
+    std::vector<TextCursor> cells;  // where each character of the line stands
+    TextCursor end;                 // the cursor after the last character
+  };
+
   std::string edit_line();
+  void redraw(const LineEditor& editor, Shown& shown);
+  void put(unsigned char code, Shown& shown);
 
   GraphicsScreen& screen_;
   Text& text_;
