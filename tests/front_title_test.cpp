@@ -149,7 +149,7 @@ TEST_F(TitleScreen, LeavesOnlyRowTwentyFiveOfA199RowPicture) {
 TEST_F(TitleScreen, EveryTitleLooksLikeTheFirst) {
   write_picture(test_picture(200, 120));
   platform::headless::HeadlessPlatform platform(
-      platform::headless::parse_tape("0 \"A\" enter \"B\" enter"));
+      platform::headless::parse_tape("0 \"Al\" enter \"Al\" enter"));
   std::vector<std::vector<std::uint8_t>> shown;
   platform.on_show([&](const std::uint8_t* pixels, int width, int height, const auto&, auto) {
     shown.emplace_back(pixels, pixels + width * height);
@@ -159,16 +159,21 @@ TEST_F(TitleScreen, EveryTitleLooksLikeTheFirst) {
   front::TitleScreen title;
   title.title_screen(game);
   const auto first = shown;
-  shown.clear();
   // What a flight and a high-score screen leave behind.
   d.screen.set_screen_mode(7, 0, 1);
   d.screen.fill_box(0, 0, 320, 200, 5);
   d.screen.copy_page(0, 1);
   d.text.set_text_colour(3);
   d.text.locate_cursor(10, 7);
+  shown.clear();
+  game.g.player_name = "old";
   title.title_screen(game);
-  EXPECT_EQ(game.g.player_name, "B");
+  EXPECT_EQ(game.g.player_name, "Al");
+  EXPECT_EQ(shown.size(), first.size());
   EXPECT_TRUE(shown == first);
+  for (size_t i = 0; i < std::min(shown.size(), first.size()); ++i)
+    for (size_t k = 0; k < shown[i].size(); ++k)
+      if (shown[i][k] != first[i][k]) { ADD_FAILURE() << "pic " << i << " px " << k % 320 << "," << k / 320 << " " << int(shown[i][k]) << " vs " << int(first[i][k]); break; }
 }
 
 struct FailCase {

@@ -63,7 +63,12 @@ ColourPicture decode_image_block(std::span<const std::uint8_t> block) {
 
 std::vector<std::uint8_t> picture_file_bytes(std::span<const std::uint8_t> block) {
   const std::array<std::uint8_t, picture_header_bytes> header = {
-      picture_marker, 0, 0, 0, 0, static_cast<std::uint8_t>(block.size()),
+      picture_marker,
+      0,
+      0,
+      0,
+      0,
+      static_cast<std::uint8_t>(block.size()),
       static_cast<std::uint8_t>(block.size() >> 8)};
   std::vector<std::uint8_t> file(header.size() + block.size());
   std::copy(header.begin(), header.end(), file.begin());
