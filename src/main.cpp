@@ -1,2 +1,23 @@
-// Placeholder: replaced by the real entry point.
-int main() { return 0; }
+// The game in a window: the player's platform, the devices on it, and the main cycle.
+#include <cstdio>
+#include <exception>
+#include <memory>
+
+#include "devices/devices.h"
+#include "devices/program.h"
+#include "flight/flight.h"
+#include "flight/game_state.h"
+#include "platform/sdl/sdl_platform.h"
+
+int main() {
+  std::unique_ptr<platform::sdl::SdlPlatform> platform;
+  try {
+    platform = std::make_unique<platform::sdl::SdlPlatform>();
+  } catch (const std::exception& failure) {
+    std::fprintf(stderr, "trench: %s\n", failure.what());
+    return 1;
+  }
+  devices::Devices devices(*platform);
+  flight::Game game(devices);
+  return devices::run_program(devices, [&game] { flight::main_cycle(game); }).exit_status;
+}

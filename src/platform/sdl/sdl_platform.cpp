@@ -1,1 +1,148 @@
-// Placeholder: replaced by the real implementation.
+#include "platform/sdl/sdl_platform.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
+
+#include "platform/sdl/cp437.h"
+#include "platform/sdl/key_map.h"
+#include "platform/sdl/quit_signals.h"
+#include "platform/sdl/speaker.h"
+#include "platform/sdl/window.h"
+
+namespace platform::sdl {
+
+namespace {
+constexpr std::size_t max_buffered_strokes = 64;  // far more than a player types between reads
+constexpr int wait_slice_ms = 50;                 // how soon a waiting read notices a signal
+}  // namespace
+
+// SDL itself: started before and stopped after everything that uses it.
+struct SdlLibrary {
+  SdlLibrary() {
+    // SIGINT and SIGTERM are ours (quit_signals), and presenting never waits for vsync.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+      throw std::runtime_error(std::string("cannot start the display: ") + SDL_GetError());
+    }
+  }
+  ~SdlLibrary() { SDL_Quit(); }
+  SdlLibrary(const SdlLibrary&) = delete;
+  SdlLibrary& operator=(const SdlLibrary&) = delete;
+};
+
+SdlPlatform::SdlPlatform() : SdlPlatform(frame_rate_from(std::getenv("TRENCH_FPS"))) {}
+
+SdlPlatform::SdlPlatform(const FrameRate& rate)
+    : frame_slots_(rate.frames_per_s),
+      scroll_slots_(2 * rate.frames_per_s),
+      library_(std::make_unique<SdlLibrary>()),
+      window_(std::make_unique<Window>()),
+      speaker_(std::make_unique<Speaker>(clock_)) {
+  if (!rate.problem.empty()) console_error("trench: " + rate.problem + "\n");
+  catch_quit_signals();
+  SDL_StartTextInput();
+}
+
+SdlPlatform::~SdlPlatform() = default;
+
+void SdlPlatform::show(const std::uint8_t* pixels, int width, int height, const Palette& palette,
+                       Show why) {
+  pump_events();
+  if (why == Show::frame) clock_.sleep_until(frame_slots_.next_slot(clock_.now_ns()));
+  if (why == Show::scroll) clock_.sleep_until(scroll_slots_.next_slot(clock_.now_ns()));
+  window_->show(pixels, width, height, palette);
+}
+
+InputState SdlPlatform::poll_input(std::uint64_t, InputSink& sink) {
+  pump_events();
+  deliver(sink);
+  return InputState::more;
+}
+
+InputState SdlPlatform::wait_input(InputSink& sink) {
+  for (;;) {
+    pump_events();
+    if (deliver(sink)) return InputState::more;
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, wait_slice_ms) != 0) handle(event);
+  }
+}
+
+void SdlPlatform::speaker_play(Note note) { speaker_->play(note); }
+void SdlPlatform::speaker_stop() { speaker_->stop(); }
+SpeakerStatus SdlPlatform::speaker_status() { return speaker_->status(); }
+
+void SdlPlatform::sleep_s(double seconds) {
+  clock_.sleep_for(static_cast<std::int64_t>(seconds * static_cast<double>(ns_per_s)));
+}
+
+void SdlPlatform::console_error(std::string_view text) {
+  std::fwrite(text.data(), 1, text.size(), stderr);
+  std::fflush(stderr);
+}
+
+void SdlPlatform::pump_events() {
+  SDL_Event event;
+  while (SDL_PollEvent(&event) != 0) handle(event);
+  if (quit_signal_caught()) quit_pending_ = true;
+}
+
+void SdlPlatform::handle(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_QUIT:
+      quit_pending_ = true;
+      break;
+    case SDL_WINDOWEVENT:
+      if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
+        quit_pending_ = true;
+      } else if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                 event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        window_->redraw();
+      }
+      break;
+    case SDL_RENDER_TARGETS_RESET:
+      window_->redraw();
+      break;
+    case SDL_RENDER_DEVICE_RESET:
+      window_->rebuild_textures();
+      break;
+    case SDL_KEYDOWN: {
+      KeyAction action = key_action(event.key);
+      switch (action.kind) {
+        case KeyAction::Kind::stroke: add_stroke(std::move(action.bytes)); break;
+        case KeyAction::Kind::break_key: break_pending_ = true; break;
+        case KeyAction::Kind::full_screen: window_->toggle_full_screen(); break;
+        case KeyAction::Kind::screenshot: break;
+        case KeyAction::Kind::none: break;
+      }
+      break;
+    }
+    case SDL_TEXTINPUT:
+      if (text_belongs_to_control_key(SDL_GetModState())) break;
+      for (const char code : cp437_from_utf8(event.text.text)) add_stroke(std::string(1, code));
+      break;
+    default:
+      break;
+  }
+}
+
+void SdlPlatform::add_stroke(std::string bytes) {
+  if (strokes_.size() < max_buffered_strokes) strokes_.push_back(std::move(bytes));
+}
+
+bool SdlPlatform::deliver(InputSink& sink) {
+  const bool any = !strokes_.empty() || break_pending_ || quit_pending_;
+  for (const std::string& bytes : strokes_) sink.key_stroke(bytes);
+  strokes_.clear();
+  if (break_pending_) sink.break_pressed();
+  break_pending_ = false;
+  // A closed window stays closed: every later read hears about it again at once.
+  if (quit_pending_) sink.quit_requested();
+  return any;
+}
+
+}  // namespace platform::sdl

@@ -1,0 +1,23 @@
+// The high-resolution counter as nanoseconds since the clock was made, and a sleep
+// until a given time that really sleeps (never spins).
+#pragma once
+
+#include <cstdint>
+
+namespace platform::sdl {
+
+constexpr std::int64_t ns_per_s = 1'000'000'000;
+
+class Clock {
+ public:
+  Clock();
+  std::int64_t now_ns() const;                // safe from any thread
+  void sleep_until(std::int64_t deadline_ns) const;
+  void sleep_for(std::int64_t duration_ns) const { sleep_until(now_ns() + duration_ns); }
+
+ private:
+  std::uint64_t base_;
+  std::uint64_t counts_per_s_;
+};
+
+}  // namespace platform::sdl

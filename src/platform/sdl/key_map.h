@@ -1,0 +1,31 @@
+// What a key press means: a key stroke for the game (a character code, or 0 and
+// the PC scan code), Ctrl+Break, or one of the window's own keys. Keys are taken by
+// position (scancode), so every keyboard layout steers the same way.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <string>
+
+namespace platform::sdl {
+
+struct KeyAction {
+  enum class Kind : std::uint8_t {
+    none,         // not a key of its own: its character comes as text, or it means nothing
+    stroke,       // `bytes` is the key string
+    break_key,    // Ctrl+Break
+    full_screen,  // Alt+Enter, F11
+    screenshot,   // F12
+  };
+  Kind kind = Kind::none;
+  std::string bytes;
+};
+
+KeyAction key_action(const SDL_KeyboardEvent& event);
+
+// Text typed while Ctrl (without Alt) is held belongs to a control key already
+// delivered by key_action, so it is not typed a second time.
+bool text_belongs_to_control_key(SDL_Keymod mod);
+
+}  // namespace platform::sdl

@@ -1,0 +1,56 @@
+// The player's platform: a window, the keyboard, the speaker through the sound
+// device, and a clock that paces the shown pictures.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+
+#include "platform/platform.h"
+#include "platform/sdl/clock.h"
+#include "platform/sdl/pacing.h"
+
+union SDL_Event;
+
+namespace platform::sdl {
+
+class Window;
+class Speaker;
+struct SdlLibrary;
+
+class SdlPlatform final : public Platform {
+ public:
+  SdlPlatform();  // throws std::runtime_error when no window can be opened
+  ~SdlPlatform() override;
+
+  void show(const std::uint8_t* pixels, int width, int height, const Palette& palette,
+            Show why) override;
+  InputState poll_input(std::uint64_t read, InputSink& sink) override;
+  InputState wait_input(InputSink& sink) override;
+  void speaker_play(Note note) override;
+  void speaker_stop() override;
+  SpeakerStatus speaker_status() override;
+  void sleep_s(double seconds) override;
+  void console_error(std::string_view text) override;
+
+ private:
+  explicit SdlPlatform(const FrameRate& rate);
+  void pump_events();
+  void handle(const SDL_Event& event);
+  void add_stroke(std::string bytes);
+  bool deliver(InputSink& sink);  // true when anything was delivered
+
+  Clock clock_;
+  SlotPacer frame_slots_;
+  SlotPacer scroll_slots_;
+  std::unique_ptr<SdlLibrary> library_;
+  std::unique_ptr<Window> window_;
+  std::unique_ptr<Speaker> speaker_;
+  // What arrived since the game last asked.
+  std::deque<std::string> strokes_;
+  bool break_pending_ = false;
+  bool quit_pending_ = false;
+};
+
+}  // namespace platform::sdl

@@ -1,0 +1,52 @@
+#include "platform/sdl/speaker.h"
+
+#include <SDL.h>
+
+namespace platform::sdl {
+
+Speaker::Speaker(const Clock& clock) : clock_(clock) {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+  SDL_AudioSpec wanted{};
+  wanted.freq = static_cast<int>(sample_rate_hz);
+  wanted.format = AUDIO_S16SYS;
+  wanted.channels = 1;
+  wanted.samples = samples_per_buffer;
+  wanted.callback = fill;
+  wanted.userdata = this;
+  // No changes allowed: SDL converts to whatever the device wants.
+  device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
+  if (device_ == 0) {
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return;
+  }
+  SDL_PauseAudioDevice(device_, 0);
+}
+
+Speaker::~Speaker() {
+  if (device_ == 0) return;
+  SDL_CloseAudioDevice(device_);
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void Speaker::play(Note note) {
+  const ScheduledNote scheduled = schedule_.play(note, pit_ticks_from_ns(clock_.now_ns()));
+  // A full ring (a stalled device) only loses sound; the timing above stays.
+  if (device_ != 0) ring_.push({scheduled, false});
+}
+
+void Speaker::stop() {
+  schedule_.stop();
+  if (device_ != 0) ring_.push({{}, true});
+}
+
+SpeakerStatus Speaker::status() { return schedule_.status(pit_ticks_from_ns(clock_.now_ns())); }
+
+void Speaker::fill(void* self, std::uint8_t* stream, int length) {
+  auto& speaker = *static_cast<Speaker*>(self);
+  const int count = length / static_cast<int>(sizeof(std::int16_t));
+  const std::int64_t first =
+      speaker.timeline_.first_sample(sample_from_ns(speaker.clock_.now_ns()), count);
+  render_square_wave(speaker.ring_, reinterpret_cast<std::int16_t*>(stream), count, first);
+}
+
+}  // namespace platform::sdl

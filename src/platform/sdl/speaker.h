@@ -1,0 +1,36 @@
+// The speaker: notes timed on the clock for the game, and played through the
+// sound device when there is one (without one the game goes on in silence, with the
+// same timing).
+#pragma once
+
+#include <cstdint>
+
+#include "platform/platform.h"
+#include "platform/sdl/clock.h"
+#include "platform/sdl/speaker_schedule.h"
+#include "platform/sdl/square_wave.h"
+
+namespace platform::sdl {
+
+class Speaker {
+ public:
+  explicit Speaker(const Clock& clock);  // opens the default sound device if it can
+  ~Speaker();
+  Speaker(const Speaker&) = delete;
+  Speaker& operator=(const Speaker&) = delete;
+
+  void play(Note note);
+  void stop();
+  SpeakerStatus status();
+
+ private:
+  static void fill(void* self, std::uint8_t* stream, int length);
+
+  const Clock& clock_;
+  SpeakerSchedule schedule_;  // the game thread's
+  SpeakerRing ring_;          // game thread -> callback
+  SampleTimeline timeline_;   // the callback's
+  std::uint32_t device_ = 0;  // 0: no sound device
+};
+
+}  // namespace platform::sdl

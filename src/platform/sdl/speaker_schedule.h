@@ -1,0 +1,60 @@
+// The speaker's notes on the clock, as the game sees them: each note starts when
+// the one before it ends (or at once when the speaker is silent) and lasts a whole
+// number of timer periods, all counted in exact ticks of the timer's input clock.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+
+#include "platform/platform.h"
+#include "platform/sdl/clock.h"
+
+namespace platform::sdl {
+
+constexpr std::int64_t pit_ticks_per_s = static_cast<std::int64_t>(pit_clock_hz);
+constexpr std::int64_t pit_ticks_per_period =
+    static_cast<std::int64_t>(timer_period_s * pit_clock_hz + 0.5);  // 2048
+
+// Whole ticks elapsed after ns nanoseconds (split so that nothing overflows).
+constexpr std::int64_t pit_ticks_from_ns(std::int64_t ns) {
+  return ns / ns_per_s * pit_ticks_per_s + ns % ns_per_s * pit_ticks_per_s / ns_per_s;
+}
+
+struct ScheduledNote {
+  std::int64_t start_tick;
+  std::int64_t end_tick;
+  std::uint16_t divisor;
+};
+
+class SpeakerSchedule {
+ public:
+  // Queues a note behind the last one; returns where it lies on the clock.
+  ScheduledNote play(Note note, std::int64_t now_tick) {
+    drop_finished(now_tick);
+    const std::int64_t start = notes_.empty() ? now_tick : notes_.back().end_tick;
+    const ScheduledNote scheduled{start,
+                                  start + static_cast<std::int64_t>(note.periods) * pit_ticks_per_period,
+                                  note.divisor};
+    notes_.push_back(scheduled);
+    return scheduled;
+  }
+
+  void stop() { notes_.clear(); }
+
+  SpeakerStatus status(std::int64_t now_tick) {
+    drop_finished(now_tick);
+    if (notes_.empty()) return {0, 0.0};
+    const double left = static_cast<double>(notes_.front().end_tick - now_tick) /
+                        static_cast<double>(pit_ticks_per_period);
+    return {static_cast<int>(notes_.size()) - 1, left};
+  }
+
+ private:
+  void drop_finished(std::int64_t now_tick) {
+    while (!notes_.empty() && notes_.front().end_tick <= now_tick) notes_.pop_front();
+  }
+
+  std::deque<ScheduledNote> notes_;
+};
+
+}  // namespace platform::sdl

@@ -1,0 +1,153 @@
+// The speaker's timing on the clock and the square wave drawn from it.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "platform/sdl/speaker_schedule.h"
+#include "platform/sdl/square_wave.h"
+
+namespace platform::sdl {
+namespace {
+
+constexpr Note wall_tone = {5965, 3};  // 200 Hz for 3 timer periods
+constexpr std::int64_t wall_tone_ticks = 3 * 2048;
+
+TEST(SpeakerSchedule, NotesFollowEachOtherAndTheStatusCountsDown) {
+  SpeakerSchedule schedule;
+  const ScheduledNote first = schedule.play(wall_tone, 1000);
+  const ScheduledNote second = schedule.play(wall_tone, 1100);
+  EXPECT_EQ(first.start_tick, 1000);
+  EXPECT_EQ(second.start_tick, first.end_tick);  // joined, no gap
+  EXPECT_EQ(second.end_tick, 1000 + 2 * wall_tone_ticks);
+
+  const SpeakerStatus playing_first = schedule.status(1100);
+  EXPECT_EQ(playing_first.waiting, 1);
+  EXPECT_DOUBLE_EQ(playing_first.periods_left, (wall_tone_ticks - 100) / 2048.0);
+  const SpeakerStatus playing_second = schedule.status(first.end_tick);
+  EXPECT_EQ(playing_second.waiting, 0);
+  EXPECT_DOUBLE_EQ(playing_second.periods_left, 3.0);
+  EXPECT_EQ(schedule.status(second.end_tick).periods_left, 0.0);
+
+  // After silence a note starts when it is played, not where the last one ended.
+  EXPECT_EQ(schedule.play(wall_tone, 50'000).start_tick, 50'000);
+  schedule.stop();
+  EXPECT_EQ(schedule.status(50'001).waiting, 0);
+  EXPECT_EQ(schedule.status(50'001).periods_left, 0.0);
+}
+
+TEST(SpeakerSchedule, ClockConversionsAreExactAndDoNotOverflow) {
+  EXPECT_EQ(pit_ticks_from_ns(ns_per_s), 1'193'182);
+  EXPECT_EQ(pit_ticks_per_period, 2048);
+  constexpr std::int64_t ten_hours_ns = 36'000 * ns_per_s;
+  EXPECT_EQ(pit_ticks_from_ns(ten_hours_ns), 36'000 * 1'193'182LL);
+  EXPECT_EQ(sample_from_ns(ten_hours_ns + ns_per_s / 2), 36'000 * 48'000LL + 24'000);
+}
+
+std::vector<std::int16_t> render(SpeakerRing& ring, std::int64_t first_sample, int count) {
+  std::vector<std::int16_t> samples(static_cast<std::size_t>(count));
+  render_square_wave(ring, samples.data(), count, first_sample);
+  return samples;
+}
+
+int sounding(const std::vector<std::int16_t>& samples) {
+  int count = 0;
+  for (const std::int16_t s : samples) count += s != 0;
+  return count;
+}
+
+TEST(SquareWave, ANoteCoversTheSamplesOfItsExactTime) {
+  // 6144 ticks from tick 0 are 247.16 samples: samples 0 to 247 lie inside.
+  SpeakerRing ring;
+  SpeakerSchedule schedule;
+  ring.push({schedule.play(wall_tone, 0), false});
+  const auto samples = render(ring, 0, samples_per_buffer);
+  EXPECT_EQ(sounding(samples), 248);
+  EXPECT_NE(samples[247], 0);
+  EXPECT_EQ(samples[248], 0);
+  EXPECT_EQ(ring.size(), 0u);  // the finished note was taken off the ring
+}
+
+TEST(SquareWave, JoinedNotesLeaveNoGapAndTheWaveHasNoOffset) {
+  SpeakerRing ring;
+  SpeakerSchedule schedule;
+  // One second of notes, pushed as the game would, starting in the middle of a buffer.
+  constexpr Note long_tone = {5965, 291};
+  const std::int64_t start = pit_ticks_from_ns(ns_per_s / 3);
+  ring.push({schedule.play(long_tone, start), false});
+  ring.push({schedule.play(long_tone, start + 10), false});
+  const ScheduledNote last = schedule.play(wall_tone, start + 20);
+  ring.push({last, false});
+
+  std::vector<std::int16_t> all;
+  for (std::int64_t first = 0; first < 2 * sample_rate_hz; first += samples_per_buffer) {
+    const auto part = render(ring, first, samples_per_buffer);
+    all.insert(all.end(), part.begin(), part.end());
+  }
+  const std::int64_t first_sound = sample_rate_hz / 3;
+  // The notes end at the exact sample time of the last end tick.
+  const std::int64_t after_last = (last.end_tick * sample_rate_hz + pit_ticks_per_s - 1) / pit_ticks_per_s;
+  EXPECT_EQ(sounding(all), after_last - first_sound);
+  EXPECT_EQ(all[static_cast<std::size_t>(first_sound - 1)], 0);
+  EXPECT_NE(all[static_cast<std::size_t>(first_sound)], 0);
+
+  long long sum = 0;
+  int sign_changes = 0;
+  for (std::size_t i = static_cast<std::size_t>(first_sound); i + 1 < all.size() && all[i + 1] != 0; ++i) {
+    sum += all[i];
+    sign_changes += (all[i] > 0) != (all[i + 1] > 0);
+  }
+  // About 2 x 200.03 changes a second; the mean stays within one sample of zero.
+  EXPECT_NEAR(sign_changes, 2 * 200.03 * static_cast<double>(after_last - first_sound) / 48'000.0, 2);
+  EXPECT_LT(std::abs(static_cast<double>(sum) / static_cast<double>(after_last - first_sound)),
+            speaker_amplitude / 200.0);
+}
+
+TEST(SquareWave, StopSilencesAtOnceAndKeepsWhatCameAfter) {
+  SpeakerRing ring;
+  SpeakerSchedule schedule;
+  ring.push({schedule.play({5965, 1000}, 0), false});
+  ring.push({schedule.play({5965, 1000}, 0), false});
+  schedule.stop();
+  ring.push({{}, true});
+  EXPECT_EQ(sounding(render(ring, 0, samples_per_buffer)), 0);
+  EXPECT_EQ(ring.size(), 0u);
+
+  ring.push({{}, true});
+  ring.push({schedule.play(wall_tone, pit_ticks_from_ns(ns_per_s)), false});
+  EXPECT_EQ(sounding(render(ring, sample_rate_hz, samples_per_buffer)), 248);
+}
+
+TEST(SquareWave, AFullRingRefusesInsteadOfOverwriting) {
+  SpeakerRing ring;
+  int pushed = 0;
+  while (ring.push({{pushed, pushed + 1, 100}, false})) ++pushed;
+  EXPECT_EQ(pushed, 64);
+  EXPECT_EQ(ring.at(0).note.start_tick, 0);
+  ring.pop(1);
+  EXPECT_TRUE(ring.push({{99, 100, 100}, false}));
+  EXPECT_EQ(ring.at(62).note.start_tick, 63);
+  EXPECT_EQ(ring.at(63).note.start_tick, 99);
+}
+
+TEST(SampleTimeline, StaysContiguousBehindTheClockAndJumpsOnlyWhenItMust) {
+  SampleTimeline timeline;
+  constexpr int n = samples_per_buffer;
+  const std::int64_t lag = SampleTimeline::lag_samples;
+  EXPECT_EQ(timeline.first_sample(10'000, n), 10'000 - lag);
+  // Callbacks a little early or late keep the buffers contiguous.
+  EXPECT_EQ(timeline.first_sample(10'000 + n - 30, n), 10'000 - lag + n);
+  EXPECT_EQ(timeline.first_sample(10'000 + 2 * n + 200, n), 10'000 - lag + 2 * n);
+  // Far too early: the next buffer would reach past the clock, where a note queued now
+  // would already be behind the sound, so it falls back to the lag.
+  EXPECT_EQ(timeline.first_sample(11'424, n), 10'512);
+  EXPECT_EQ(timeline.first_sample(11'500, n), 11'500 - lag);  // 11,024 + n would pass 11,500
+  // Far too late (a stalled device): it catches up instead of playing stale time.
+  const std::int64_t late = 10'000 + 40 * n;
+  EXPECT_EQ(timeline.first_sample(late, n), late - lag);
+  EXPECT_EQ(timeline.first_sample(late + n, n), late - lag + n);
+}
+
+}  // namespace
+}  // namespace platform::sdl
