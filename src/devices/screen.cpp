@@ -128,8 +128,12 @@ void GraphicsScreen::draw_whole_line(long x1, long y1, long x2, long y2, std::ui
   } else {
     if (y1 > y2) std::swap(y1, y2);
     if (x1 < 0 || x1 >= width_ || y2 < 0 || y1 >= height_) return;
+    y1 = std::max(y1, 0L);
     y2 = std::min(y2, height_ - 1L);
-    for (long y = std::max(y1, 0L); y <= y2; ++y) active_data_[y * width_ + x1] = colour;
+    // A local pointer: the byte stores could alias the members, which would be reloaded.
+    const long stride = width_;
+    std::uint8_t* pixel = active_data_ + y1 * stride + x1;
+    for (long y = y1; y <= y2; ++y, pixel += stride) *pixel = colour;
     mark_drawn();
   }
 }

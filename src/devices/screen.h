@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -66,9 +67,9 @@ constexpr long coordinate_limit_px = 1L << 30;
 
 // A real coordinate as a pixel coordinate: nearest, ties to even. NaN counts as far off.
 inline long pixel_coordinate(Real value) {
-  if (!(value > -coordinate_limit_px)) return -coordinate_limit_px;
-  if (value > coordinate_limit_px) return coordinate_limit_px;
-  return whole(value);
+  if (std::fabs(value) <= coordinate_limit_px) [[likely]]
+    return whole(value);
+  return value > 0 ? coordinate_limit_px : -coordinate_limit_px;
 }
 
 class GraphicsScreen {
@@ -85,10 +86,14 @@ class GraphicsScreen {
   // off-screen parts are silently not drawn. Drawing needs a graphics mode.
   void plot_point(Real x, Real y, int colour) {
     const std::uint8_t c = colour_byte(colour);
-    const long px = pixel_coordinate(x), py = pixel_coordinate(y);
+    // Past the limit (or NaN) a point is off every screen; one test covers both.
+    if (!(std::fabs(x) + std::fabs(y) <= coordinate_limit_px)) return;
+    const long px = whole(x), py = whole(y);
     if (px < 0 || py < 0 || px >= width_ || py >= height_) return;
-    active_data_[py * width_ + px] = c;
+    // Marked first: after a byte store every member would have to be read again.
+    std::uint8_t* const pixel = active_data_ + py * width_ + px;
     mark_drawn();
+    *pixel = c;
   }
   void draw_line(Real x1, Real y1, Real x2, Real y2, int colour);  // both end points included
   // Four edges, each a line clipped by itself: an edge beyond the screen is not drawn.
