@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +12,7 @@
 #include "devices/devices.h"
 #include "flight/game_state.h"
 #include "platform/headless/headless_platform.h"
+#include "platform/png_file.h"
 #include "runner/options.h"
 #include "runner/run.h"
 #include "runner/runner_error.h"
@@ -183,6 +185,30 @@ TEST(RunnerRun, ReadLimitEndsTheRunBeforeTheLimitingRead) {
   const std::vector<std::string> lines = lines_of(read_file(*options.trace));
   ASSERT_EQ(lines.size(), 4u);  // frames with reads 0, 1 and 2
   EXPECT_EQ(lines[3], "{\"end\":\"read-limit\"}");
+}
+
+TEST(RunnerRun, PngDumpsShowTheSamePicturesAsTheColourNumberDumps) {
+  TempDir dir;
+  Options options;
+  options.flight_only = true;
+  options.max_reads = 2;
+  options.frames = (dir.path / "bin").string();
+  options.png = (dir.path / "png").string();
+  EXPECT_EQ(runner::run(options).end, "read-limit");
+  // Frames 0 and 1 read keys 0 and 1; frame 2 is shown before its read hits the limit.
+  for (const char* name : {"000000", "000001", "000002"}) {
+    const std::string bin = read_file(dir.path / "bin" / (std::string(name) + ".bin"));
+    ASSERT_EQ(bin.size(), 64'000u) << name;
+    const platform::ColourNumberImage png = platform::read_png_as_colour_numbers(
+        (dir.path / "png" / (std::string(name) + ".png")).string(), devices::default_palette);
+    EXPECT_EQ(png.width, 320);
+    EXPECT_EQ(png.height, 200);
+    EXPECT_TRUE(
+        std::equal(bin.begin(), bin.end(), png.pixels.begin(), png.pixels.end(),
+                   [](char a, std::uint8_t b) { return static_cast<std::uint8_t>(a) == b; }))
+        << name;
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir.path / "bin" / "000003.bin"));
 }
 
 TEST(RunnerRun, ATapeThatCannotBeUsedStopsTheRunBeforeItStarts) {

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <system_error>
 
+#include "platform/png_file.h"
 #include "runner/runner_error.h"
 
 namespace runner {
@@ -30,6 +31,19 @@ void write_bin(const std::filesystem::path& file, const std::uint8_t* pixels, st
   if (std::fclose(out) != 0 || !written) throw RunnerError("cannot write " + file.string());
 }
 
+// The page as people see it: through the palette, each pixel 5 : 6 as on a 4:3 display.
+void write_png(const std::filesystem::path& file, const std::uint8_t* pixels, int width, int height,
+               const platform::Palette& palette) {
+  const platform::PngWriteOptions options{.aspect = platform::PixelAspect{5, 6}};
+  const std::span<const std::uint8_t> page(
+      pixels, static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+  try {
+    platform::write_indexed_png(file.string(), page, width, height, palette, options);
+  } catch (const std::runtime_error& error) {
+    throw RunnerError(error.what());
+  }
+}
+
 }  // namespace
 
 FrameDumps::FrameDumps(std::optional<std::filesystem::path> bin_dir,
@@ -40,10 +54,11 @@ FrameDumps::FrameDumps(std::optional<std::filesystem::path> bin_dir,
 }
 
 void FrameDumps::picture(const std::uint8_t* pixels, int width, int height,
-                         const platform::Palette&, platform::Show why) {
+                         const platform::Palette& palette, platform::Show why) {
   if (why != platform::Show::frame) return;
   const auto size = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
   if (bin_dir_) write_bin(numbered(*bin_dir_, count_, ".bin"), pixels, size);
+  if (png_dir_) write_png(numbered(*png_dir_, count_, ".png"), pixels, width, height, palette);
   ++count_;
 }
 
