@@ -24,7 +24,8 @@ constexpr std::array<std::string_view, 5> error_messages = {
 constexpr std::string_view message(Error error) { return error_messages[static_cast<int>(error)]; }
 
 // Thrown by a failing service; the top level reports it (message, key wait, exit status 1).
-// `where` names the failing operation for the report's location suffix (empty: none known).
+// `where` names the failing operation for the report's location suffix (empty: none known);
+// it is a string literal, so it outlives the throw.
 struct Failure {
   Error error;
   std::string_view where = {};

@@ -26,6 +26,14 @@ struct RunResult {
   int exit_status;             // 1 after an error report, else 0
 };
 
+// Runs the body and ends the program the way it left:
+//   returned, Esc, quit, tape end, read limit: files closed, the start-up display back,
+//     status 0 (a file that cannot be saved then is reported as an error instead);
+//   Ctrl+Break: "*Break*" at the text cursor, then the key wait below, status 0;
+//   a Failure: a line end, the message with " in " and the failing operation, a line end,
+//     on the screen (put on show if another page is shown) and on the console; files
+//     closed; "Hit any key to return to system", a short pause, pending strokes dropped,
+//     one key (none if none will come, or a stop request); the start-up display; status 1.
 RunResult run_program(Devices& devices, const std::function<void()>& body);
 
 }  // namespace devices
