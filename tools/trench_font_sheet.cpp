@@ -1,0 +1,46 @@
+// trench-font-sheet OUT.png: all 256 glyphs as a 16 x 16 sheet, white on black,
+// scaled 3 x, code 0 at the top left and code 16 * row + column in each cell.
+// The cells touch, so box-drawing pieces show whether they join.
+#include <cstdio>
+#include <exception>
+#include <vector>
+
+#include "devices/font.h"
+#include "devices/screen.h"
+#include "platform/png_file.h"
+
+namespace {
+
+constexpr int cells_per_side = 16;
+constexpr int cell_px = 8;
+constexpr int sheet_px = cells_per_side * cell_px;
+constexpr int scale = 3;
+constexpr std::uint8_t ink = 15;  // white in the default palette; paper is 0, black
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: trench-font-sheet OUT.png\n");
+    return 2;
+  }
+  std::vector<std::uint8_t> sheet(sheet_px * sheet_px, 0);
+  for (int code = 0; code < 256; ++code) {
+    const devices::Glyph& glyph = devices::glyph(static_cast<unsigned char>(code));
+    const int left = code % cells_per_side * cell_px;
+    const int top = code / cells_per_side * cell_px;
+    for (int row = 0; row < cell_px; ++row) {
+      for (int column = 0; column < cell_px; ++column) {
+        if ((glyph[row] >> (7 - column)) & 1) sheet[(top + row) * sheet_px + left + column] = ink;
+      }
+    }
+  }
+  try {
+    platform::write_indexed_png(argv[1], sheet, sheet_px, sheet_px, devices::default_palette,
+                                {.scale_x = scale, .scale_y = scale, .aspect = {}});
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "trench-font-sheet: %s\n", error.what());
+    return 1;
+  }
+  return 0;
+}
