@@ -1,5 +1,7 @@
 // trench-headless: the game on the headless platform, for tests, tools and replays.
-// The last line on standard output is the end line ("end: esc", ...).
+// The last line on standard output is the end line ("end: esc", ...) and the exit
+// status is the game's; a bad command line, or a tape or output file that cannot be
+// used, is reported on standard error with status 2.
 #include <cstdio>
 #include <string_view>
 #include <vector>
