@@ -95,7 +95,9 @@ class GraphicsScreen {
     mark_drawn();
     *pixel = c;
   }
-  void draw_line(Real x1, Real y1, Real x2, Real y2, int colour);  // both end points included
+  // Both end points included. A slanted line with an end point beyond
+  // coordinate_limit_px is drawn towards the clamped end point (the game draws none).
+  void draw_line(Real x1, Real y1, Real x2, Real y2, int colour);
   // Four edges, each a line clipped by itself: an edge beyond the screen is not drawn.
   void draw_box(Real x1, Real y1, Real x2, Real y2, int colour);
   void fill_box(Real x1, Real y1, Real x2, Real y2, int colour);  // clamped to the screen
