@@ -110,8 +110,7 @@ TEST(ItemReaders, ReadFieldsAsTheirSeparatorsSay) {
   const Reading cases[] = {
       {"written form",
        " 12 \r\nAL\r\n 40 \r\nBO\r\n 40 \r\nCY\r\n 100 \r\n\r\n 2345 \r\nDEE\r\n",
-       {"n 12", "t AL", "n 40", "t BO", "n 40", "t CY", "n 100", "t ", "n 2345", "t DEE",
-        "n !"}},
+       {"n 12", "t AL", "n 40", "t BO", "n 40", "t CY", "n 100", "t ", "n 2345", "t DEE", "n !"}},
       {"one line with commas", "12,AL, 40 ,BO\r\n", {"n 12", "t AL", "n 40", "t BO", "t !"}},
       {"one line with spaces", " 12   AL\r\n 40 BO", {"n 12", "t AL", "n 40", "t BO", "n !"}},
       // No CR ends the first name, so it runs on over every following line.
@@ -135,7 +134,8 @@ TEST(ItemReaders, ReadFieldsAsTheirSeparatorsSay) {
 }
 
 TEST(ItemReaders, FourPairsFailOnTheFifthNumber) {
-  check({"four pairs", " 1 \r\nA\r\n 2 \r\nB\r\n 3 \r\nC\r\n 4 \r\nD\r\n",
+  check({"four pairs",
+         " 1 \r\nA\r\n 2 \r\nB\r\n 3 \r\nC\r\n 4 \r\nD\r\n",
          {"n 1", "t A", "n 2", "t B", "n 3", "t C", "n 4", "t D", "n !"}});
 }
 

@@ -11,7 +11,7 @@
 namespace devices {
 
 enum class Outcome : std::uint8_t {
-  returned,    // the body returned (a single flight that ended)
+  returned,  // the body returned (a single flight that ended)
   esc,
   quit,
   break_key,
