@@ -171,9 +171,6 @@ TEST_F(TitleScreen, EveryTitleLooksLikeTheFirst) {
   EXPECT_EQ(game.g.player_name, "Al");
   EXPECT_EQ(shown.size(), first.size());
   EXPECT_TRUE(shown == first);
-  for (size_t i = 0; i < std::min(shown.size(), first.size()); ++i)
-    for (size_t k = 0; k < shown[i].size(); ++k)
-      if (shown[i][k] != first[i][k]) { ADD_FAILURE() << "pic " << i << " px " << k % 320 << "," << k / 320 << " " << int(shown[i][k]) << " vs " << int(first[i][k]); break; }
 }
 
 struct FailCase {
