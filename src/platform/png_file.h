@@ -13,7 +13,8 @@
 
 namespace platform {
 
-// The shape of one pixel: `width` : `height` (5 : 6 for a 320 x 200 page shown at 4:3).
+// The shape of one pixel of the file: `width` : `height` (5 : 6 for a 320 x 200 page
+// shown at 4:3; a copy scaled 5 x 6 has square pixels and needs none).
 struct PixelAspect {
   std::uint32_t width;
   std::uint32_t height;
