@@ -1,0 +1,65 @@
+# Shared by the window tests (sourced, not a test of its own): a virtual X server,
+# the game in a window on it in a temporary folder, and cleanup on every exit.
+# The caller sets build_dir and source_dir.
+
+for tool in Xvfb xdotool import convert python3; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "SKIP: $tool is not installed (Debian packages xvfb, xdotool, imagemagick, python3)"
+    exit 0
+  fi
+done
+
+work_dir=$(mktemp -d)
+xvfb_pid=
+game_pid=
+
+end_session() {
+  [ -n "$game_pid" ] && kill -KILL "$game_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+  rm -rf "$work_dir"
+}
+trap end_session EXIT
+
+fail() {
+  echo "FAIL: $*"
+  [ -s "$work_dir/stderr.txt" ] && { echo "game's stderr:"; cat "$work_dir/stderr.txt"; }
+  exit 1
+}
+
+# Xvfb picks a free display number itself and writes it to the given descriptor.
+start_x_server() {
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work_dir/display" 2>/dev/null &
+  xvfb_pid=$!
+  for _ in $(seq 100); do
+    [ -s "$work_dir/display" ] && break
+    sleep 0.05
+  done
+  [ -s "$work_dir/display" ] || fail "Xvfb did not start"
+  export DISPLAY=":$(head -n1 "$work_dir/display")"
+}
+
+# Starts the game in the temporary folder with the title picture and score table, and
+# waits for its window; sets game_pid and window.
+start_game() {
+  [ -f "$build_dir/ql.pic" ] && cp "$build_dir/ql.pic" "$work_dir/"
+  [ -f "$source_dir/assets/scores.txt" ] && cp "$source_dir/assets/scores.txt" "$work_dir/"
+  (cd "$work_dir" && exec env SDL_AUDIODRIVER=dummy "$build_dir/trench" 2>"$work_dir/stderr.txt") &
+  game_pid=$!
+  window=$(timeout 10 xdotool search --sync --name '^trench$' | head -n1) || true
+  [ -n "$window" ] || fail "the game's window did not appear"
+  xdotool windowfocus --sync "$window"
+}
+
+# Waits up to $1 seconds for the game to end; sets status to its exit status.
+wait_for_game_end() {
+  status="still running after $1 s"
+  for _ in $(seq $(($1 * 20))); do
+    if ! kill -0 "$game_pid" 2>/dev/null; then
+      status=0
+      wait "$game_pid" || status=$?
+      game_pid=
+      return
+    fi
+    sleep 0.05
+  done
+}
