@@ -1,0 +1,108 @@
+// trench-picture: converts the title picture between PNG (for drawing) and the
+// game's picture file (an image block behind a 7-byte header).
+//   trench-picture to-pic IN.png OUT.pic
+//   trench-picture to-png IN.pic OUT.png
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "devices/errors.h"
+#include "devices/screen.h"
+#include "front/picture_file.h"
+#include "platform/png_file.h"
+
+namespace {
+
+constexpr int screen_width_px = 320;  // the title is drawn at (0, 0) in the 320 x 200 mode
+constexpr int screen_height_px = 200;
+
+struct Rejected : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// Why a picture of this size cannot be the title picture, or empty if it can.
+std::string size_problem(int width, int height) {
+  const std::string size = std::to_string(width) + " x " + std::to_string(height);
+  if (width > screen_width_px || height > screen_height_px)
+    return size + " pixels do not fit on the 320 x 200 screen";
+  const std::size_t bytes = front::image_block_bytes(width, height);
+  if (bytes > front::picture_buffer_bytes)
+    return size + " pixels take " + std::to_string(bytes) + " bytes, more than the " +
+           std::to_string(front::picture_buffer_bytes) +
+           "-byte picture buffer (a full-width picture is at most 199 rows high)";
+  return {};
+}
+
+std::vector<std::uint8_t> read_bytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw Rejected(path + ": cannot be opened");
+  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                  std::istreambuf_iterator<char>());
+  if (in.bad()) throw Rejected(path + ": cannot be read");
+  return bytes;
+}
+
+void write_bytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  out.close();
+  if (!out) throw Rejected(path + ": cannot be written");
+}
+
+void to_pic(const std::string& in, const std::string& out) {
+  const platform::ColourNumberImage image =
+      platform::read_png_as_colour_numbers(in, devices::default_palette);
+  if (const std::string problem = size_problem(image.width, image.height); !problem.empty())
+    throw Rejected(in + ": " + problem);
+  const front::ColourPicture picture{image.width, image.height, image.pixels};
+  write_bytes(out, front::picture_file_bytes(front::encode_image_block(picture)));
+}
+
+void to_png(const std::string& in, const std::string& out) {
+  const std::vector<std::uint8_t> file = read_bytes(in);
+  // Loaded by the game's own rules, into a fresh buffer.
+  front::PictureBuffer buffer{};
+  try {
+    front::store_picture(file, buffer);
+  } catch (const devices::Failure& failure) {
+    throw Rejected(in + ": the game would not load it (" +
+                   std::string(devices::message(failure.error)) +
+                   "): shorter than its header or its length word, or its length or block " +
+                   "larger than the picture buffer");
+  }
+  const front::ColourPicture picture = front::decode_image_block(buffer);
+  if (const std::string problem = size_problem(picture.width, picture.height); !problem.empty())
+    throw Rejected(in + ": its block of " + problem);
+  if (picture.width == 0 || picture.height == 0) throw Rejected(in + ": its block is empty");
+  platform::write_indexed_png(out, picture.pixels, picture.width, picture.height,
+                              devices::default_palette);
+}
+
+constexpr char usage[] =
+    "usage: trench-picture to-pic IN.png OUT.pic   (a PNG in the 16 default colours)\n"
+    "       trench-picture to-png IN.pic OUT.png\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string_view> args(argv + 1, argv + argc);
+  if (args.size() != 3 || (args[0] != "to-pic" && args[0] != "to-png")) {
+    std::fputs(usage, stderr);
+    return 2;
+  }
+  try {
+    if (args[0] == "to-pic") {
+      to_pic(std::string(args[1]), std::string(args[2]));
+    } else {
+      to_png(std::string(args[1]), std::string(args[2]));
+    }
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "trench-picture: %s\n", error.what());
+    return 1;
+  }
+  return 0;
+}
