@@ -9,6 +9,7 @@
 #include "platform/sdl/cp437.h"
 #include "platform/sdl/key_map.h"
 #include "platform/sdl/quit_signals.h"
+#include "platform/sdl/screenshot.h"
 #include "platform/sdl/speaker.h"
 #include "platform/sdl/window.h"
 
@@ -116,7 +117,7 @@ void SdlPlatform::handle(const SDL_Event& event) {
         case KeyAction::Kind::stroke: add_stroke(std::move(action.bytes)); break;
         case KeyAction::Kind::break_key: break_pending_ = true; break;
         case KeyAction::Kind::full_screen: window_->toggle_full_screen(); break;
-        case KeyAction::Kind::screenshot: break;
+        case KeyAction::Kind::screenshot: save_screenshot(); break;
         case KeyAction::Kind::none: break;
       }
       break;
@@ -127,6 +128,20 @@ void SdlPlatform::handle(const SDL_Event& event) {
       break;
     default:
       break;
+  }
+}
+
+void SdlPlatform::save_screenshot() {
+  if (window_->pixels().empty()) return;
+  try {
+    const auto paths = platform::sdl::save_screenshot(".", window_->pixels(), window_->width(),
+                                                      window_->height(), window_->palette());
+    std::string names;
+    for (const auto& path : paths) names += " " + path.filename().string();
+    std::printf("Saved%s\n", names.c_str());
+    std::fflush(stdout);
+  } catch (const std::exception& failure) {
+    console_error(std::string("trench: cannot save a screenshot: ") + failure.what() + "\n");
   }
 }
 

@@ -40,6 +40,7 @@ class SdlPlatform final : public Platform {
   void handle(const SDL_Event& event);
   void add_stroke(std::string bytes);
   bool deliver(InputSink& sink);  // true when anything was delivered
+  void save_screenshot();         // F12: the visible page into the current folder
 
   Clock clock_;
   SlotPacer frame_slots_;

@@ -1,0 +1,75 @@
+// Screenshots: the visible page as an indexed PNG with its pixel shape recorded, and a
+// copy scaled to square pixels, under the first free number (trench-0001.png and
+// trench-0001-1600x1200.png); nothing that exists is ever overwritten.
+#pragma once
+
+#include <cstdio>
+#include <filesystem>
+#include <numeric>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+#include "platform/png_file.h"
+
+namespace platform::sdl {
+
+constexpr int max_screenshots = 9999;
+constexpr std::uint32_t max_square_scale = 8;  // a larger copy is not worth its size
+
+// The shape of a page's pixel when the page fills a 4:3 picture: 5 : 6 for 320 x 200.
+inline PixelAspect pixel_aspect(int width, int height) {
+  const auto w = static_cast<std::uint32_t>(4 * height);
+  const auto h = static_cast<std::uint32_t>(3 * width);
+  const std::uint32_t common = std::gcd(w, h);
+  return {w / common, h / common};
+}
+
+// Creates `path` only if it does not exist yet; false if it does (or cannot be made).
+inline bool reserve_file(const std::filesystem::path& path) {
+  std::FILE* file = std::fopen(path.c_str(), "wx");
+  if (file == nullptr) return false;
+  std::fclose(file);
+  return true;
+}
+
+// Writes the screenshot files in `folder` and returns their paths; throws std::runtime_error.
+inline std::vector<std::filesystem::path> save_screenshot(const std::filesystem::path& folder,
+                                                          std::span<const std::uint8_t> pixels,
+                                                          int width, int height,
+                                                          const Palette& palette) {
+  const PixelAspect aspect = pixel_aspect(width, height);
+  const bool square_copy = aspect.width <= max_square_scale && aspect.height <= max_square_scale;
+  for (int number = 1; number <= max_screenshots; ++number) {
+    char stem[32];
+    std::snprintf(stem, sizeof stem, "trench-%04d", number);
+    std::vector<std::filesystem::path> paths = {folder / (std::string(stem) + ".png")};
+    if (square_copy) {
+      const auto copy_w = static_cast<std::uint32_t>(width) * aspect.width;
+      const auto copy_h = static_cast<std::uint32_t>(height) * aspect.height;
+      paths.push_back(folder / (std::string(stem) + "-" + std::to_string(copy_w) + "x" +
+                                std::to_string(copy_h) + ".png"));
+    }
+    if (!reserve_file(paths[0])) continue;
+    if (square_copy && !reserve_file(paths[1])) {
+      std::filesystem::remove(paths[0]);
+      continue;
+    }
+    try {
+      write_indexed_png(paths[0].string(), pixels, width, height, palette, {1, 1, aspect});
+      if (square_copy) {
+        write_indexed_png(paths[1].string(), pixels, width, height, palette,
+                          {static_cast<int>(aspect.width), static_cast<int>(aspect.height), {}});
+      }
+    } catch (...) {
+      for (const auto& path : paths) std::filesystem::remove(path);
+      throw;
+    }
+    return paths;
+  }
+  throw std::runtime_error("no free screenshot name in " + folder.string());
+}
+
+}  // namespace platform::sdl

@@ -1,0 +1,55 @@
+// Screenshots: both files written, with the page's pixel shape, never over an existing file.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "devices/screen.h"
+#include "platform/png_file.h"
+#include "platform/sdl/screenshot.h"
+
+namespace platform::sdl {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(Screenshot, PixelShapeOfTheModes) {
+  EXPECT_EQ(pixel_aspect(320, 200).width, 5u);
+  EXPECT_EQ(pixel_aspect(320, 200).height, 6u);
+  EXPECT_EQ(pixel_aspect(640, 350).width, 35u);
+  EXPECT_EQ(pixel_aspect(640, 350).height, 48u);
+}
+
+TEST(Screenshot, TakesTheNextFreeNumberAndWritesThePageAndItsSquareCopy) {
+  const fs::path folder = fs::path(testing::TempDir()) / "trench_screenshot_test";
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  // Number 1 is taken by an unrelated file, number 2 only by its large copy.
+  std::ofstream(folder / "trench-0001.png") << "keep";
+  std::ofstream(folder / "trench-0002-1600x1200.png") << "keep too";
+
+  std::vector<std::uint8_t> page(320 * 200);
+  for (std::size_t i = 0; i < page.size(); ++i) page[i] = static_cast<std::uint8_t>(i % 16);
+  const auto paths = save_screenshot(folder, page, 320, 200, devices::default_palette);
+
+  ASSERT_EQ(paths.size(), 2u);
+  EXPECT_EQ(paths[0].filename(), "trench-0003.png");
+  EXPECT_EQ(paths[1].filename(), "trench-0003-1600x1200.png");
+  EXPECT_FALSE(fs::exists(folder / "trench-0002.png"));  // the half-free number left as it was
+  EXPECT_EQ(fs::file_size(folder / "trench-0001.png"), 4u);
+  EXPECT_EQ(fs::file_size(folder / "trench-0002-1600x1200.png"), 8u);
+
+  const auto small = read_png_as_colour_numbers(paths[0].string(), devices::default_palette);
+  EXPECT_EQ(small.width, 320);
+  EXPECT_EQ(small.height, 200);
+  EXPECT_EQ(small.pixels, page);
+  const auto large = read_png_as_colour_numbers(paths[1].string(), devices::default_palette);
+  EXPECT_EQ(large.width, 1600);
+  EXPECT_EQ(large.height, 1200);
+  EXPECT_EQ(large.pixels[(6 * 7 + 5) * 1600 + 5 * 3 + 4], page[7 * 320 + 3]);
+  fs::remove_all(folder);
+}
+
+}  // namespace
+}  // namespace platform::sdl
