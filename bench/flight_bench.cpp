@@ -1,10 +1,13 @@
-// Where a flight frame's time goes: the trench outlines and the fighter's pixels.
+// Where a flight frame's time goes: one whole frame of the real frame loop against
+// the floor of one page clear and one page copy, and the frame's drawing steps.
 #include <benchmark/benchmark.h>
 
 #include "devices/devices.h"
 #include "flight/fighter.h"
 #include "flight/flight.h"
 #include "flight/trench.h"
+#include "page_floor.h"
+#include "pilot_platform.h"
 #include "platform/headless/headless_platform.h"
 
 namespace {
@@ -18,6 +21,52 @@ struct FlightScreen {
   devices::Devices d;
   flight::Game game;
 };
+
+void BM_PageClearAndCopy(benchmark::State& state) { bench::page_clear_and_copy(state); }
+BENCHMARK(BM_PageClearAndCopy);
+
+// Thrown from the frame observer once the benchmark has timed enough frames.
+struct FramesTimed {};
+
+// Times the frame loop from the inside: every frame end is one iteration.
+struct FrameClock final : flight::FlightObserver {
+  explicit FrameClock(benchmark::State& s) : state(s) {}
+  void flight_started(flight::Game&) override {}
+  void frame_ended(flight::Game& game) override {
+    contacts += game.frame.contact_count;
+    if (!state.KeepRunning()) throw FramesTimed{};
+  }
+  benchmark::State& state;
+  std::int64_t contacts = 0;
+};
+
+// One whole frame of flight_loop, all thirteen steps, on the headless devices, with the
+// pilot steering so that the trench stays around the fighter as in a good player's
+// flight. Should the shield still give out, a new flight starts outside the timing.
+void BM_FlightFrame(benchmark::State& state) {
+  tools::PilotPlatform platform;
+  devices::Devices d(platform);
+  FrameClock clock(state);
+  flight::Game game(d, &clock);
+  platform.fly(game);
+  d.screen.set_screen_mode(7);
+  flight::init_flight(game);
+  std::int64_t flights_lost = 0;
+  try {
+    for (;;) {
+      flight::flight_loop(game);
+      ++flights_lost;
+      state.PauseTiming();
+      flight::init_flight(game);
+      state.ResumeTiming();
+    }
+  } catch (const FramesTimed&) {
+  }
+  state.counters["contacts_per_frame"] =
+      benchmark::Counter(double(clock.contacts), benchmark::Counter::kAvgIterations);
+  state.counters["flights_lost"] = double(flights_lost);
+}
+BENCHMARK(BM_FlightFrame);
 
 void BM_DrawTrench(benchmark::State& state) {
   FlightScreen s;
