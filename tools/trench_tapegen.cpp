@@ -80,7 +80,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "trench-tapegen: cannot write %s\n", out.c_str());
     return 2;
   }
-  std::printf("frames %llu contacts %llu strokes %zu\n", static_cast<unsigned long long>(log.frames),
+  std::printf("frames %llu contacts %llu strokes %zu\n",
+              static_cast<unsigned long long>(log.frames),
               static_cast<unsigned long long>(log.contacts), platform.strokes().size());
   return 0;
 }
