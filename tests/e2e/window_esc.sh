@@ -12,7 +12,9 @@ source "$source_dir/tests/e2e/window_session.bash"
 # light green (55FF55) between them, from the left edge (the bar's right end moves as
 # the shield goes down, so only its first quarter is certain).
 check_shield_bar() {
-  import -window "$window" "$work_dir/$1.png" || fail "no screenshot"
+  expect_running "the $1 screenshot"
+  # import asks for a click when the window is gone, so it gets a time limit.
+  timeout 10 import -window "$window" "$work_dir/$1.png" || fail "no screenshot"
   convert "$work_dir/$1.png" -depth 8 "$work_dir/$1.ppm" || fail "cannot read the screenshot"
   python3 - "$work_dir/$1.ppm" <<'PY' || fail "$1: no shield bar at the top of the picture"
 import sys

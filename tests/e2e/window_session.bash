@@ -30,6 +30,8 @@ fail() {
 start_x_server() {
   Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work_dir/display" 2>/dev/null &
   xvfb_pid=$!
+  # Should this script be killed outright (a test timeout), the server still goes.
+  (while kill -0 $$ 2>/dev/null; do sleep 1; done; kill "$xvfb_pid" 2>/dev/null) &
   for _ in $(seq 100); do
     [ -s "$work_dir/display" ] && break
     sleep 0.05
@@ -41,13 +43,27 @@ start_x_server() {
 # Starts the game in the temporary folder with the title picture and score table, and
 # waits for its window; sets game_pid and window.
 start_game() {
-  [ -f "$build_dir/ql.pic" ] && cp "$build_dir/ql.pic" "$work_dir/"
+  if [ -f "$build_dir/ql.pic" ]; then
+    cp "$build_dir/ql.pic" "$work_dir/"
+  else
+    echo "note: $build_dir/ql.pic is missing, so the title screen will fail"
+  fi
   [ -f "$source_dir/assets/scores.txt" ] && cp "$source_dir/assets/scores.txt" "$work_dir/"
   (cd "$work_dir" && exec env SDL_AUDIODRIVER=dummy "$build_dir/trench" 2>"$work_dir/stderr.txt") &
   game_pid=$!
   window=$(timeout 10 xdotool search --sync --name '^trench$' | head -n1) || true
   [ -n "$window" ] || fail "the game's window did not appear"
-  xdotool windowfocus --sync "$window"
+  timeout 10 xdotool windowfocus --sync "$window" || fail "cannot focus the game's window"
+}
+
+# Fails unless the game is still running (it ends early without its files, for one).
+expect_running() {
+  if ! kill -0 "$game_pid" 2>/dev/null; then
+    status=0
+    wait "$game_pid" || status=$?
+    game_pid=
+    fail "the game ended early (status $status) before $1"
+  fi
 }
 
 # Waits up to $1 seconds for the game to end; sets status to its exit status.

@@ -11,12 +11,14 @@ start_x_server
 start_game
 xdotool key Return
 sleep 1
+expect_running "SIGTERM"
 kill -TERM "$game_pid"
 wait_for_game_end 5
 [ "$status" = 0 ] || fail "SIGTERM in the flight: exit status $status, expected 0"
 
 start_game
 sleep 0.5
+expect_running "SIGINT"
 kill -INT "$game_pid"
 wait_for_game_end 5
 [ "$status" = 0 ] || fail "SIGINT at the title: exit status $status, expected 0"
