@@ -22,9 +22,9 @@ using front::PictureBuffer;
 // A picture file: the header with a length word and the data bytes that follow it.
 std::vector<std::uint8_t> picture_file(std::size_t length, std::vector<std::uint8_t> data,
                                        std::uint8_t marker = 0xFD, std::uint8_t address = 0) {
-  data.insert(data.begin(), {marker, address, address, address, address,
-                             static_cast<std::uint8_t>(length),
-                             static_cast<std::uint8_t>(length >> 8)});
+  data.insert(data.begin(),
+              {marker, address, address, address, address, static_cast<std::uint8_t>(length),
+               static_cast<std::uint8_t>(length >> 8)});
   return data;
 }
 
@@ -32,10 +32,9 @@ std::vector<std::uint8_t> picture_file(std::size_t length, std::vector<std::uint
 std::vector<std::uint8_t> block_data(int width, int height, std::size_t size) {
   std::vector<std::uint8_t> data(size);
   for (std::size_t i = 0; i < size; ++i) data[i] = static_cast<std::uint8_t>(i * 7 + 1);
-  const std::uint8_t words[4] = {static_cast<std::uint8_t>(width),
-                                 static_cast<std::uint8_t>(width >> 8),
-                                 static_cast<std::uint8_t>(height),
-                                 static_cast<std::uint8_t>(height >> 8)};
+  const std::uint8_t words[4] = {
+      static_cast<std::uint8_t>(width), static_cast<std::uint8_t>(width >> 8),
+      static_cast<std::uint8_t>(height), static_cast<std::uint8_t>(height >> 8)};
   std::copy_n(words, std::min<std::size_t>(4, size), data.begin());
   return data;
 }
@@ -57,9 +56,10 @@ TEST(StorePicture, FollowsTheLengthWordAndGuardsTheBuffer) {
       {"a block larger than L but within the buffer", picture_file(4, block_data(320, 199, 4)),
        false, 4},
       {"shorter than the header", std::vector<std::uint8_t>(6, 0), true, 0},
-      {"no data: the old words in the buffer describe too big a block", picture_file(0, {}), true, 0},
-      {"fewer data bytes than L: those there are stored",
-       picture_file(12, block_data(8, 2, 5)), true, 5},
+      {"no data: the old words in the buffer describe too big a block", picture_file(0, {}), true,
+       0},
+      {"fewer data bytes than L: those there are stored", picture_file(12, block_data(8, 2, 5)),
+       true, 5},
       {"L above the buffer: nothing is stored", picture_file(31'921, block_data(8, 2, 31'921)),
        true, 0},
       {"L exactly the buffer", picture_file(31'920, block_data(320, 199, 31'920)), false, 31'920},
@@ -80,9 +80,9 @@ TEST(StorePicture, FollowsTheLengthWordAndGuardsTheBuffer) {
     EXPECT_EQ(failed, c.fails) << c.what;
     const auto data = std::span(c.file).subspan(std::min<std::size_t>(7, c.file.size()));
     EXPECT_TRUE(std::equal(buffer.begin(), buffer.begin() + c.stored, data.begin())) << c.what;
-    EXPECT_TRUE(std::all_of(buffer.begin() + c.stored, buffer.end(),
-                            [](std::uint8_t b) { return b == old; }))
-        << c.what;
+    EXPECT_TRUE(std::all_of(buffer.begin() + c.stored, buffer.end(), [](std::uint8_t b) {
+      return b == old;
+    })) << c.what;
   }
 }
 
@@ -90,8 +90,8 @@ TEST(ImageBlock, EncodesPlanesAndPaddingAndDecodesBack) {
   // 10 pixels wide: two bytes per plane slice, six bits of padding.
   front::ColourPicture picture{10, 1, {0, 1, 2, 4, 8, 15, 0, 0, 0, 9}};
   const std::vector<std::uint8_t> block = front::encode_image_block(picture);
-  const std::vector<std::uint8_t> expected = {10,   0, 1, 0,                 // width, height
-                                              0x44, 0x40, 0x24, 0x00,  // planes 0, 1
+  const std::vector<std::uint8_t> expected = {10,   0,    1,    0,      // width, height
+                                              0x44, 0x40, 0x24, 0x00,   // planes 0, 1
                                               0x14, 0x00, 0x0C, 0x40};  // planes 2, 3
   EXPECT_EQ(block, expected);
   const front::ColourPicture back = front::decode_image_block(block);
@@ -182,8 +182,10 @@ struct FailCase {
 TEST_F(TitleScreen, FailsBeforeDrawingAnything) {
   const FailCase cases[] = {
       {"no picture file", std::nullopt, devices::Error::file_not_found},
-      {"a block wider than the screen", test_picture(321, 1), devices::Error::illegal_function_call},
-      {"a block taller than the screen", test_picture(8, 201), devices::Error::illegal_function_call},
+      {"a block wider than the screen", test_picture(321, 1),
+       devices::Error::illegal_function_call},
+      {"a block taller than the screen", test_picture(8, 201),
+       devices::Error::illegal_function_call},
   };
   for (const FailCase& c : cases) {
     std::filesystem::remove("ql.pic");
