@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <vector>
 
 #include "platform/sdl/speaker_schedule.h"
@@ -131,22 +132,32 @@ TEST(SquareWave, AFullRingRefusesInsteadOfOverwriting) {
   EXPECT_EQ(ring.at(63).note.start_tick, 99);
 }
 
-TEST(SampleTimeline, StaysContiguousBehindTheClockAndJumpsOnlyWhenItMust) {
-  SampleTimeline timeline;
+TEST(SampleTimeline, KeepsNotesWholeAndCorrectsItsDistanceOnlyInSilence) {
   constexpr int n = samples_per_buffer;
-  const std::int64_t lag = SampleTimeline::lag_samples;
-  EXPECT_EQ(timeline.first_sample(10'000, n), 10'000 - lag);
-  // Callbacks a little early or late keep the buffers contiguous.
-  EXPECT_EQ(timeline.first_sample(10'000 + n - 30, n), 10'000 - lag + n);
-  EXPECT_EQ(timeline.first_sample(10'000 + 2 * n + 200, n), 10'000 - lag + 2 * n);
-  // Far too early: the next buffer would reach past the clock, where a note queued now
-  // would already be behind the sound, so it falls back to the lag.
-  EXPECT_EQ(timeline.first_sample(11'424, n), 10'512);
-  EXPECT_EQ(timeline.first_sample(11'500, n), 11'500 - lag);  // 11,024 + n would pass 11,500
-  // Far too late (a stalled device): it catches up instead of playing stale time.
-  const std::int64_t late = 10'000 + 40 * n;
-  EXPECT_EQ(timeline.first_sample(late, n), late - lag);
-  EXPECT_EQ(timeline.first_sample(late + n, n), late - lag + n);
+  constexpr std::int64_t lag = SampleTimeline::lag_samples;
+  struct Step {
+    const char* what;
+    std::int64_t now;
+    bool sounding;
+    std::optional<std::int64_t> first;  // none: a buffer of silence
+  };
+  // Starts lag behind the clock at 10,000, then follows the callbacks.
+  const Step steps[] = {
+      {"start", 10'000, false, 10'000 - lag},
+      {"a little late: contiguous", 10'000 + n + 100, false, 10'000 - lag + n},
+      {"a little early: contiguous", 10'000 + 2 * n + 50, false, 10'000 - lag + 2 * n},
+      {"early while silent: extra silence", 10'000 + 2 * n + 60, false, std::nullopt},
+      {"then on from the same place", 10'000 + 3 * n, false, 10'000 - lag + 3 * n},
+      {"early while a note plays: contiguous", 10'000 + 3 * n + 100, true, 10'000 - lag + 4 * n},
+      {"would reach past the clock: silence", 12'000, true, std::nullopt},
+      {"late while a note plays: contiguous", 10'000 + 9 * n, true, 10'000 - lag + 5 * n},
+      {"late while silent: skips to the lag", 10'000 + 9 * n + 1, false, 10'000 + 9 * n + 1 - lag},
+      {"stalled far behind: skips even in a note", 10'000 + 30 * n, true, 10'000 + 30 * n - lag},
+  };
+  SampleTimeline timeline;
+  for (const Step& step : steps) {
+    EXPECT_EQ(timeline.first_sample(step.now, n, step.sounding), step.first) << step.what;
+  }
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 
 #include <SDL.h>
 
+#include <cstring>
+#include <optional>
+
 namespace platform::sdl {
 
 Speaker::Speaker(const Clock& clock) : clock_(clock) {
@@ -44,9 +47,14 @@ SpeakerStatus Speaker::status() { return schedule_.status(pit_ticks_from_ns(cloc
 void Speaker::fill(void* self, std::uint8_t* stream, int length) {
   auto& speaker = *static_cast<Speaker*>(self);
   const int count = length / static_cast<int>(sizeof(std::int16_t));
-  const std::int64_t first =
-      speaker.timeline_.first_sample(sample_from_ns(speaker.clock_.now_ns()), count);
-  render_square_wave(speaker.ring_, reinterpret_cast<std::int16_t*>(stream), count, first);
+  take_stops(speaker.ring_);
+  const std::optional<std::int64_t> first = speaker.timeline_.first_sample(
+      sample_from_ns(speaker.clock_.now_ns()), count, speaker.ring_.size() > 0);
+  if (first) {
+    render_square_wave(speaker.ring_, reinterpret_cast<std::int16_t*>(stream), count, *first);
+  } else {
+    std::memset(stream, 0, static_cast<std::size_t>(length));
+  }
 }
 
 }  // namespace platform::sdl

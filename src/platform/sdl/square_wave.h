@@ -62,16 +62,20 @@ using SpeakerRing = SpscRing<SpeakerEvent, 64>;
 // on the exact sample time, and a note that starts where the last one ended joins it
 // without a gap. The wave is +amplitude for the first half of each cycle of
 // divisor ticks, counted from the note's start, and -amplitude for the second: no offset.
-inline void render_square_wave(SpeakerRing& ring, std::int16_t* out, int count,
-                               std::int64_t first_sample) {
-  std::size_t available = ring.size();
-  for (std::size_t i = available; i > 0; --i) {
+// Drops every event up to the last stop: what was queued before it is never heard.
+inline void take_stops(SpeakerRing& ring) {
+  for (std::size_t i = ring.size(); i > 0; --i) {
     if (ring.at(i - 1).stop) {
       ring.pop(i);
-      available -= i;
-      break;
+      return;
     }
   }
+}
+
+inline void render_square_wave(SpeakerRing& ring, std::int16_t* out, int count,
+                               std::int64_t first_sample) {
+  take_stops(ring);
+  std::size_t available = ring.size();
   // Times as ticks * sample_rate_hz, so sample and tick boundaries compare exactly.
   for (int i = 0; i < count; ++i) {
     const std::int64_t t = (first_sample + i) * pit_ticks_per_s;
@@ -92,20 +96,26 @@ inline void render_square_wave(SpeakerRing& ring, std::int16_t* out, int count,
   }
 }
 
-// Chooses the samples each callback renders: always a little in the past of the clock,
-// so that a note queued "now" is never already behind the sound, and contiguous with
-// the buffer before, so that notes keep their exact lengths. When the callbacks come too
-// early (the next buffer would reach the future) or fall too far behind, it jumps back
-// to the usual distance.
+// Chooses the samples each callback renders: contiguous with the buffer before, so that
+// notes keep their exact lengths, and about lag_samples behind the clock, so that a note
+// queued "now" is never already behind the sound. A device whose own clock runs a little
+// fast or slow (or a file writer that runs at its own pace) moves the buffers away from
+// that distance; they are brought back only while the speaker is silent, by a buffer of
+// extra silence (none: render nothing of the clock's time) or by skipping silent time,
+// so that a note is never cut or played twice. Only a buffer that would reach past the
+// clock, or a device stalled far behind, is corrected in the middle of a note.
 class SampleTimeline {
  public:
   static constexpr std::int64_t lag_samples = 2 * samples_per_buffer;
   static constexpr std::int64_t max_lag_samples = 10 * samples_per_buffer;
 
-  std::int64_t first_sample(std::int64_t now_sample, int count) {
-    std::int64_t first = now_sample - lag_samples;
-    if (next_ && *next_ + count <= now_sample && *next_ >= now_sample - max_lag_samples) {
-      first = *next_;
+  // The first sample of the clock's time to render now, or none for a buffer of silence.
+  std::optional<std::int64_t> first_sample(std::int64_t now_sample, int count, bool sounding) {
+    const std::int64_t usual = now_sample - lag_samples;
+    std::int64_t first = next_.value_or(usual);
+    if (first + count > now_sample || (!sounding && first > usual)) return std::nullopt;
+    if (first < now_sample - max_lag_samples || (!sounding && first < usual - count)) {
+      first = usual;
     }
     next_ = first + count;
     return first;
