@@ -88,13 +88,10 @@ class GraphicsScreen {
     const std::uint8_t c = colour_byte(colour);
     // Past the limit (or NaN) a point is off every screen; one test covers both.
     if (!(std::fabs(x) + std::fabs(y) <= coordinate_limit_px)) return;
-    const long px = whole(x), py = whole(y);
-    if (px < 0 || py < 0 || px >= width_ || py >= height_) return;
-    // Marked first: after a byte store every member would have to be read again.
-    std::uint8_t* const pixel = active_data_ + py * width_ + px;
-    mark_drawn();
-    *pixel = c;
+    set_pixel(whole(x), whole(y), c);
   }
+  // plot_point for a point already rounded to whole pixels.
+  void plot_pixel(long px, long py, int colour) { set_pixel(px, py, colour_byte(colour)); }
   // Both end points included. A slanted line with an end point beyond
   // coordinate_limit_px is drawn towards the clamped end point (the game draws none).
   void draw_line(Real x1, Real y1, Real x2, Real y2, int colour);
@@ -153,6 +150,13 @@ class GraphicsScreen {
   }
   void mark_drawn() {
     if (active_ == visible_) changed_ = true;
+  }
+  void set_pixel(long px, long py, std::uint8_t c) {
+    if (px < 0 || py < 0 || px >= width_ || py >= height_) return;
+    // Marked first: after a byte store every member would have to be read again.
+    std::uint8_t* const pixel = active_data_ + py * width_ + px;
+    mark_drawn();
+    *pixel = c;
   }
   void select_pages(int active, int visible);
   void check_page(int page) const;

@@ -1,5 +1,7 @@
 #include "flight/fighter.h"
 
+#include <array>
+
 #include "flight/fighter_picture.h"
 
 namespace flight {
@@ -18,11 +20,17 @@ void draw_fighter(Game& game) {
 }
 
 void plot_fighter(Game& game, float anchor_y) {
+  // Every cell of a row has the same real y = anchor_y + dy (an exact sum), so its
+  // rounding to the pixel, ties to even, is done once per row; x = anchor_x + dx is whole.
+  static_assert(fighter_anchor_x == static_cast<long>(fighter_anchor_x));
+  std::array<long, fighter_first_dy + fighter_rows> row_px{};
+  for (int dy = fighter_first_dy; dy < fighter_first_dy + fighter_rows; ++dy)
+    row_px[dy] = devices::pixel_coordinate(Real(anchor_y) + dy);
+  devices::Keyboard& keyboard = game.d.keyboard;
+  devices::GraphicsScreen& screen = game.d.screen;
   for (const FighterCell& cell : fighter_pixels) {
-    game.check_break();
-    // The sums stay reals: plot_point rounds them to the pixel, not to a single first.
-    game.d.screen.plot_point(Real(fighter_anchor_x) + cell.dx, Real(anchor_y) + cell.dy,
-                             cell.colour);
+    keyboard.check_break();
+    screen.plot_pixel(static_cast<long>(fighter_anchor_x) + cell.dx, row_px[cell.dy], cell.colour);
   }
 }
 

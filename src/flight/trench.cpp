@@ -1,7 +1,5 @@
 #include "flight/trench.h"
 
-#include <cmath>
-
 namespace flight {
 
 using devices::Real;
@@ -13,9 +11,7 @@ constexpr Real random_step_centre = 0.5L;  // (r - 0.5) lies in [-0.5, 0.5)
 constexpr Real depth_divisor = 100;        // depth of section i is i * i / 100
 
 // 1 + 8 * floor(1.5 * r): blue for r below 2/3, light blue above.
-int section_colour(float r) {
-  return static_cast<int>(devices::whole(1 + 8 * std::floor(1.5L * r)));
-}
+int section_colour(float r) { return static_cast<int>(1 + 8 * devices::floor_whole(1.5L * r)); }
 
 }  // namespace
 
