@@ -53,9 +53,10 @@ SdlPlatform::~SdlPlatform() = default;
 void SdlPlatform::show(const std::uint8_t* pixels, int width, int height, const Palette& palette,
                        Show why) {
   pump_events();
+  window_->draw(pixels, width, height, palette);
   if (why == Show::frame) clock_.sleep_until(frame_slots_.next_slot(clock_.now_ns()));
   if (why == Show::scroll) clock_.sleep_until(scroll_slots_.next_slot(clock_.now_ns()));
-  window_->show(pixels, width, height, palette);
+  window_->present();
 }
 
 InputState SdlPlatform::poll_input(std::uint64_t, InputSink& sink) {

@@ -52,13 +52,20 @@ Window::~Window() {
   SDL_DestroyWindow(window_);
 }
 
-void Window::show(const std::uint8_t* pixels, int width, int height, const Palette& palette) {
+void Window::draw(const std::uint8_t* pixels, int width, int height, const Palette& palette) {
   pixels_.assign(pixels, pixels + static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
   width_ = width;
   height_ = height;
   palette_ = palette;
   upload();
-  redraw();
+  render();
+}
+
+void Window::present() { SDL_RenderPresent(renderer_); }
+
+void Window::redraw() {
+  render();
+  present();
 }
 
 void Window::upload() {
@@ -100,7 +107,7 @@ SDL_Texture* Window::scaled_texture(int w, int h) {
   return scaled_texture_;
 }
 
-void Window::redraw() {
+void Window::render() {
   int out_w = 0;
   int out_h = 0;
   SDL_GetRendererOutputSize(renderer_, &out_w, &out_h);
@@ -123,7 +130,6 @@ void Window::redraw() {
   } else if (page_texture_ != nullptr) {
     SDL_RenderCopy(renderer_, page_texture_, nullptr, &dest);
   }
-  SDL_RenderPresent(renderer_);
 }
 
 void Window::rebuild_textures() {

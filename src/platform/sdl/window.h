@@ -18,9 +18,11 @@ class Window {
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
 
-  // Keeps a copy of the page (for redrawing and screenshots) and draws it.
-  void show(const std::uint8_t* pixels, int width, int height, const Palette& palette);
-  void redraw();  // after an expose, a resize, a lost render target
+  // Keeps a copy of the page (for redrawing and screenshots) and draws it, ready to be
+  // presented: drawing first lets the picture appear exactly at its pacing slot.
+  void draw(const std::uint8_t* pixels, int width, int height, const Palette& palette);
+  void present();
+  void redraw();  // draws the last page again and presents it (expose, resize, lost target)
   void rebuild_textures();  // after the renderer lost them
   void toggle_full_screen();
 
@@ -32,6 +34,7 @@ class Window {
 
  private:
   void upload();
+  void render();
   SDL_Texture* scaled_texture(int w, int h);
 
   SDL_Window* window_ = nullptr;
