@@ -17,11 +17,17 @@ constexpr int best_slot_row = 10;  // slot 5; slot j stands on row 15 - j
 constexpr int player_row = 16;
 constexpr int table_column = 5;
 
-// A name with a comma is written in double quotes, which the text reader reads back
-// whole; as a plain line the comma would end the name and shift every later field.
+// A name is written so that the text reader gives it back whole; as a plain line a comma
+// or a CR would end it early and shift every later field. A name with a comma or a line
+// end goes in double quotes (it then holds no double quote: only a quoted item brings line
+// ends, and a comma comes only with quotes). A name that would begin like a quoted item
+// (only an unquoted item that began with an LF brings one) goes after an LF, which the
+// reader drops.
 std::string written_name(std::string_view name) {
-  if (name.find(',') == std::string_view::npos) return std::string(name);
-  return '"' + std::string(name) + '"';
+  if (name.find_first_of(",\r\n") != std::string_view::npos) return '"' + std::string(name) + '"';
+  const std::size_t first = name.find_first_not_of(' ');
+  if (first != std::string_view::npos && name[first] == '"') return '\n' + std::string(name);
+  return std::string(name);
 }
 
 }  // namespace
