@@ -12,11 +12,11 @@ TEST(Letterbox, CentresTheLargestFourByThreeRectangle) {
     Rect expected;
   };
   const Case cases[] = {
-      {960, 720, {0, 0, 960, 720}},       // the opening size: no bars
-      {1920, 1080, {240, 0, 1440, 1080}}, // wide: bars left and right
-      {800, 1200, {0, 300, 800, 600}},    // tall: bars above and below
-      {321, 240, {0, 0, 320, 240}},       // odd pixel left over
-      {0, 0, {0, 0, 1, 1}},               // a minimised window draws nothing sensible, safely
+      {960, 720, {0, 0, 960, 720}},        // the opening size: no bars
+      {1920, 1080, {240, 0, 1440, 1080}},  // wide: bars left and right
+      {800, 1200, {0, 300, 800, 600}},     // tall: bars above and below
+      {321, 240, {0, 0, 320, 240}},        // odd pixel left over
+      {0, 0, {0, 0, 1, 1}},                // a minimised window draws nothing sensible, safely
   };
   for (const Case& c : cases) {
     EXPECT_EQ(letterbox(c.out_w, c.out_h), c.expected) << c.out_w << " x " << c.out_h;

@@ -42,8 +42,8 @@ TEST(FrameRate, TakesWholeNumbersInRangeAndOtherwiseTheDefault) {
     bool accepted;
   };
   const Case cases[] = {
-      {nullptr, 30, true}, {"60", 60, true}, {"0", 0, true},       {"1000", 1000, true},
-      {"", 30, false},     {"abc", 30, false}, {"-1", 30, false},  {"30x", 30, false},
+      {nullptr, 30, true}, {"60", 60, true},   {"0", 0, true},       {"1000", 1000, true},
+      {"", 30, false},     {"abc", 30, false}, {"-1", 30, false},    {"30x", 30, false},
       {"1001", 30, false}, {" 30", 30, false}, {"29.97", 30, false}, {"99999999999", 30, false},
   };
   for (const Case& c : cases) {

@@ -88,19 +88,22 @@ TEST(SquareWave, JoinedNotesLeaveNoGapAndTheWaveHasNoOffset) {
   }
   const std::int64_t first_sound = sample_rate_hz / 3;
   // The notes end at the exact sample time of the last end tick.
-  const std::int64_t after_last = (last.end_tick * sample_rate_hz + pit_ticks_per_s - 1) / pit_ticks_per_s;
+  const std::int64_t after_last =
+      (last.end_tick * sample_rate_hz + pit_ticks_per_s - 1) / pit_ticks_per_s;
   EXPECT_EQ(sounding(all), after_last - first_sound);
   EXPECT_EQ(all[static_cast<std::size_t>(first_sound - 1)], 0);
   EXPECT_NE(all[static_cast<std::size_t>(first_sound)], 0);
 
   long long sum = 0;
   int sign_changes = 0;
-  for (std::size_t i = static_cast<std::size_t>(first_sound); i + 1 < all.size() && all[i + 1] != 0; ++i) {
+  for (std::size_t i = static_cast<std::size_t>(first_sound); i + 1 < all.size() && all[i + 1] != 0;
+       ++i) {
     sum += all[i];
     sign_changes += (all[i] > 0) != (all[i + 1] > 0);
   }
   // About 2 x 200.03 changes a second; the mean stays within one sample of zero.
-  EXPECT_NEAR(sign_changes, 2 * 200.03 * static_cast<double>(after_last - first_sound) / 48'000.0, 2);
+  EXPECT_NEAR(sign_changes, 2 * 200.03 * static_cast<double>(after_last - first_sound) / 48'000.0,
+              2);
   EXPECT_LT(std::abs(static_cast<double>(sum) / static_cast<double>(after_last - first_sound)),
             speaker_amplitude / 200.0);
 }

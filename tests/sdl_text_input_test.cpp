@@ -31,10 +31,13 @@ TEST(TextInput, ConvertsCharactersAndDropsWhatHasNoCode) {
   };
   const Case cases[] = {
       {"ascii", "Ab 1~", "Ab 1~"},
-      {"accented", "\xC3\xA9\xC3\x87", "\x82\x80"},         // é Ç
+      {"accented", "\xC3\xA9\xC3\x87", "\x82\x80"},               // é Ç
       {"box and shade", "\xE2\x95\x90\xE2\x96\x91", "\xCD\xB0"},  // ═ ░
       {"no-break space", "\xC2\xA0", "\xFF"},
-      {"euro sign has no code", "a\xE2\x82\xAC" "b", "ab"},
+      {"euro sign has no code",
+       "a\xE2\x82\xAC"
+       "b",
+       "ab"},
       {"emoji has no code", "\xF0\x9F\x98\x80", ""},
       {"control codes come from keys", "\t\r\x7F", ""},
       {"face symbol is not typed", "\xE2\x98\xBA", ""},  // ☺

@@ -11,7 +11,7 @@ constexpr std::int64_t ns_per_s = 1'000'000'000;
 class Clock {
  public:
   Clock();
-  std::int64_t now_ns() const;                // safe from any thread
+  std::int64_t now_ns() const;  // safe from any thread
   void sleep_until(std::int64_t deadline_ns) const;
   void sleep_for(std::int64_t duration_ns) const { sleep_until(now_ns() + duration_ns); }
 

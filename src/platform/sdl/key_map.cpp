@@ -12,7 +12,8 @@ struct ExtendedKey {
   std::uint8_t ctrl_scan_code;  // with Ctrl; 0: the same as alone
 };
 
-// Keys without a character: 0 followed by the PC scan code.
+// Keys without a character: 0 followed by the PC scan code. One key a row.
+// clang-format off
 constexpr std::array<ExtendedKey, 20> extended_keys = {{
     {SDL_SCANCODE_UP, 72, 0},
     {SDL_SCANCODE_DOWN, 80, 0},
@@ -35,9 +36,11 @@ constexpr std::array<ExtendedKey, 20> extended_keys = {{
     {SDL_SCANCODE_F9, 67, 0},
     {SDL_SCANCODE_F10, 68, 0},
 }};
+// clang-format on
 
 // The keypad without Num Lock: the same codes as the cursor block (with Num Lock its
 // digits come as text).
+// clang-format off
 constexpr std::array<ExtendedKey, 10> keypad_keys = {{
     {SDL_SCANCODE_KP_8, 72, 0},
     {SDL_SCANCODE_KP_2, 80, 0},
@@ -50,6 +53,7 @@ constexpr std::array<ExtendedKey, 10> keypad_keys = {{
     {SDL_SCANCODE_KP_0, 82, 0},
     {SDL_SCANCODE_KP_PERIOD, 83, 0},
 }};
+// clang-format on
 
 struct ControlKey {
   SDL_Scancode scancode;

@@ -115,11 +115,20 @@ void SdlPlatform::handle(const SDL_Event& event) {
     case SDL_KEYDOWN: {
       KeyAction action = key_action(event.key);
       switch (action.kind) {
-        case KeyAction::Kind::stroke: add_stroke(std::move(action.bytes)); break;
-        case KeyAction::Kind::break_key: break_pending_ = true; break;
-        case KeyAction::Kind::full_screen: window_->toggle_full_screen(); break;
-        case KeyAction::Kind::screenshot: save_screenshot(); break;
-        case KeyAction::Kind::none: break;
+        case KeyAction::Kind::stroke:
+          add_stroke(std::move(action.bytes));
+          break;
+        case KeyAction::Kind::break_key:
+          break_pending_ = true;
+          break;
+        case KeyAction::Kind::full_screen:
+          window_->toggle_full_screen();
+          break;
+        case KeyAction::Kind::screenshot:
+          save_screenshot();
+          break;
+        case KeyAction::Kind::none:
+          break;
       }
       break;
     }

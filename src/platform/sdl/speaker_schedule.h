@@ -32,9 +32,9 @@ class SpeakerSchedule {
   ScheduledNote play(Note note, std::int64_t now_tick) {
     drop_finished(now_tick);
     const std::int64_t start = notes_.empty() ? now_tick : notes_.back().end_tick;
-    const ScheduledNote scheduled{start,
-                                  start + static_cast<std::int64_t>(note.periods) * pit_ticks_per_period,
-                                  note.divisor};
+    const ScheduledNote scheduled{
+        start, start + static_cast<std::int64_t>(note.periods) * pit_ticks_per_period,
+        note.divisor};
     notes_.push_back(scheduled);
     return scheduled;
   }

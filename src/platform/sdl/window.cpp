@@ -30,13 +30,14 @@ std::runtime_error sdl_failure(const char* what) {
 
 Window::Window() {
   const int units = units_that_fit();
-  window_ = SDL_CreateWindow("trench", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             units * unit_w, units * unit_h,
-                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  window_ =
+      SDL_CreateWindow("trench", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, units * unit_w,
+                       units * unit_h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (window_ == nullptr) throw sdl_failure("cannot open a window");
   SDL_SetWindowMinimumSize(window_, unit_w, unit_h);
   // The game keeps its own time: presenting never waits for the monitor.
-  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+  renderer_ =
+      SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
   if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, 0);
   if (renderer_ == nullptr) {
     SDL_DestroyWindow(window_);
@@ -53,7 +54,8 @@ Window::~Window() {
 }
 
 void Window::draw(const std::uint8_t* pixels, int width, int height, const Palette& palette) {
-  pixels_.assign(pixels, pixels + static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+  pixels_.assign(pixels,
+                 pixels + static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
   width_ = width;
   height_ = height;
   palette_ = palette;
@@ -72,7 +74,8 @@ void Window::upload() {
   if (pixels_.empty()) return;
   int texture_w = 0;
   int texture_h = 0;
-  if (page_texture_ != nullptr) SDL_QueryTexture(page_texture_, nullptr, nullptr, &texture_w, &texture_h);
+  if (page_texture_ != nullptr)
+    SDL_QueryTexture(page_texture_, nullptr, nullptr, &texture_w, &texture_h);
   if (page_texture_ == nullptr || texture_w != width_ || texture_h != height_) {
     if (page_texture_ != nullptr) SDL_DestroyTexture(page_texture_);
     page_texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
@@ -99,8 +102,8 @@ void Window::upload() {
 SDL_Texture* Window::scaled_texture(int w, int h) {
   if (scaled_texture_ != nullptr && scaled_w_ == w && scaled_h_ == h) return scaled_texture_;
   if (scaled_texture_ != nullptr) SDL_DestroyTexture(scaled_texture_);
-  scaled_texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
-                                      SDL_TEXTUREACCESS_TARGET, w, h);
+  scaled_texture_ =
+      SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
   scaled_w_ = w;
   scaled_h_ = h;
   if (scaled_texture_ != nullptr) SDL_SetTextureScaleMode(scaled_texture_, SDL_ScaleModeLinear);
