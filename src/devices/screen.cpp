@@ -164,8 +164,29 @@ void GraphicsScreen::draw_box(Real x1, Real y1, Real x2, Real y2, int colour) {
   const long bx = pixel_coordinate(x2), by = pixel_coordinate(y2);
   draw_whole_line(ax, ay, bx, ay, c);
   draw_whole_line(ax, by, bx, by, c);
-  draw_whole_line(ax, ay, ax, by, c);
-  draw_whole_line(bx, ay, bx, by, c);
+  draw_side_edges(ax, bx, ay, by, c);
+}
+
+void GraphicsScreen::draw_side_edges(long x1, long x2, long y1, long y2, std::uint8_t colour) {
+  const bool first_shown = x1 >= 0 && x1 < width_;
+  const bool second_shown = x2 != x1 && x2 >= 0 && x2 < width_;
+  if (!first_shown || !second_shown) {
+    if (first_shown) draw_whole_line(x1, y1, x1, y2, colour);
+    if (second_shown) draw_whole_line(x2, y1, x2, y2, colour);
+    return;
+  }
+  if (y1 > y2) std::swap(y1, y2);
+  if (y2 < 0 || y1 >= height_) return;
+  y1 = std::max(y1, 0L);
+  y2 = std::min(y2, height_ - 1L);
+  // Both edges in one pass down the rows: half the loop, the same pixels.
+  const long stride = width_, apart = x2 - x1;
+  std::uint8_t* pixel = active_data_ + y1 * stride + x1;
+  for (long y = y1; y <= y2; ++y, pixel += stride) {
+    pixel[0] = colour;
+    pixel[apart] = colour;
+  }
+  mark_drawn();
 }
 
 void GraphicsScreen::fill_box(Real x1, Real y1, Real x2, Real y2, int colour) {

@@ -88,10 +88,41 @@ class GraphicsScreen {
     const std::uint8_t c = colour_byte(colour);
     // Past the limit (or NaN) a point is off every screen; one test covers both.
     if (!(std::fabs(x) + std::fabs(y) <= coordinate_limit_px)) return;
-    set_pixel(whole(x), whole(y), c);
+    const long px = whole(x), py = whole(y);
+    if (px < 0 || py < 0 || px >= width_ || py >= height_) return;
+    // Marked first: after a byte store every member would have to be read again.
+    std::uint8_t* const pixel = active_data_ + py * width_ + px;
+    mark_drawn();
+    *pixel = c;
   }
-  // plot_point for a point already rounded to whole pixels.
-  void plot_pixel(long px, long py, int colour) { set_pixel(px, py, colour_byte(colour)); }
+
+  // Plots points already rounded to whole pixels on the active page by plot_point's
+  // rules, holding the page's place and size itself: a picture drawn point by point
+  // then costs one store a point, where each store through the screen would make it
+  // read its members again. Valid while the mode and the active page stay.
+  class PixelPlotter {
+   public:
+    void plot(long px, long py, int colour) {
+      if (colour < 0) [[unlikely]]
+        fail(Error::illegal_function_call);
+      if (px < 0 || py < 0 || px >= width_ || py >= height_) return;
+      pixels_[py * width_ + px] = static_cast<std::uint8_t>(colour > 15 ? 15 : colour);
+    }
+
+   private:
+    friend class GraphicsScreen;
+    PixelPlotter(std::uint8_t* pixels, long width, long height)
+        : pixels_(pixels), width_(width), height_(height) {}
+    std::uint8_t* pixels_;
+    long width_;
+    long height_;
+  };
+  // "Illegal function call" without a graphics mode, like every drawing operation.
+  PixelPlotter pixel_plotter() {
+    if (!info_) fail(Error::illegal_function_call);
+    mark_drawn();
+    return {active_data_, width_, height_};
+  }
   // Both end points included. A slanted line with an end point beyond
   // coordinate_limit_px is drawn towards the clamped end point (the game draws none).
   void draw_line(Real x1, Real y1, Real x2, Real y2, int colour);
@@ -151,19 +182,14 @@ class GraphicsScreen {
   void mark_drawn() {
     if (active_ == visible_) changed_ = true;
   }
-  void set_pixel(long px, long py, std::uint8_t c) {
-    if (px < 0 || py < 0 || px >= width_ || py >= height_) return;
-    // Marked first: after a byte store every member would have to be read again.
-    std::uint8_t* const pixel = active_data_ + py * width_ + px;
-    mark_drawn();
-    *pixel = c;
-  }
   void select_pages(int active, int visible);
   void check_page(int page) const;
   // Rows and columns of one colour, already clipped to the screen.
   void fill_rows(long x1, long y1, long x2, long y2, std::uint8_t colour);
   // A horizontal or vertical line between whole end points, clipped to the screen.
   void draw_whole_line(long x1, long y1, long x2, long y2, std::uint8_t colour);
+  // The edges x = x1 and x = x2 of a box from y1 to y2, each clipped to the screen.
+  void draw_side_edges(long x1, long x2, long y1, long y2, std::uint8_t colour);
 
   platform::Platform& platform_;
   const ModeInfo* info_ = nullptr;

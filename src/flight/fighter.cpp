@@ -27,10 +27,10 @@ void plot_fighter(Game& game, float anchor_y) {
   for (int dy = fighter_first_dy; dy < fighter_first_dy + fighter_rows; ++dy)
     row_px[dy] = devices::pixel_coordinate(Real(anchor_y) + dy);
   devices::Keyboard& keyboard = game.d.keyboard;
-  devices::GraphicsScreen& screen = game.d.screen;
+  devices::GraphicsScreen::PixelPlotter plotter = game.d.screen.pixel_plotter();
   for (const FighterCell& cell : fighter_pixels) {
     keyboard.check_break();
-    screen.plot_pixel(static_cast<long>(fighter_anchor_x) + cell.dx, row_px[cell.dy], cell.colour);
+    plotter.plot(static_cast<long>(fighter_anchor_x) + cell.dx, row_px[cell.dy], cell.colour);
   }
 }
 

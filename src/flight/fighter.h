@@ -15,7 +15,7 @@ constexpr devices::Real fighter_anchor_top = 120;
 float fighter_anchor_y(float r);
 // Takes one random value, then plots all 493 cells; records anchor_y in the frame report.
 void draw_fighter(Game& game);
-// Plots every cell at (anchor_x + dx, anchor_y + dy); each pixel rounded by plot_point.
+// Plots every cell at (anchor_x + dx, anchor_y + dy), rounded to the pixel as plot_point does.
 void plot_fighter(Game& game, float anchor_y);
 
 }  // namespace flight
