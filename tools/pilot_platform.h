@@ -1,7 +1,9 @@
-// A headless platform with a simple pilot at the keyboard, for long flights without a
-// recorded tape: before every non-waiting read it presses the arrow key that brings
-// the nearest section's centre closest to the centre of the fighter's box, and it
-// keeps every stroke it makes so that the flight can be written out as a tape.
+// A headless platform with a simple player at the keyboard, for long runs without a
+// recorded tape. In a flight, before every non-waiting read, it presses the arrow key
+// that brings the nearest section's centre closest to the centre of the fighter's box.
+// Playing whole cycles, it types a name at every title and presses Esc at the first
+// repaint of every high-score screen. It keeps every stroke it makes, so that the run
+// can be written out as a tape and replayed.
 #pragma once
 
 #include <cmath>
@@ -50,7 +52,15 @@ class PilotPlatform final : public platform::Platform {
   void fly(const flight::Game& game) { game_ = &game; }
   // Presses Esc instead of steering at this read, which ends the program in that frame.
   void press_esc_at(std::uint64_t read) { esc_read_ = read; }
+  // Whole cycles: names "P0", "P1", ... at the titles, no steering (short flights), Esc
+  // on every high-score screen; no name at the title after the last game over, so a
+  // replay ends there (tape-end).
+  void play_cycles(int games) {
+    games_ = games;
+    steer_ = false;
+  }
   const platform::headless::Tape& strokes() const { return strokes_; }
+  const std::string& console() const { return inner_.console(); }
 
   void show(const std::uint8_t* pixels, int width, int height, const platform::Palette& palette,
             platform::Show why) override {
@@ -58,15 +68,25 @@ class PilotPlatform final : public platform::Platform {
   }
   platform::InputState poll_input(std::uint64_t read, platform::InputSink& sink) override {
     const platform::InputState state = inner_.poll_input(read, sink);
+    next_read_ = read + 1;
     if (game_ == nullptr) return state;
-    const std::string key = read == esc_read_ ? devices::keys::esc : pilot_key(game_->g);
-    if (!key.empty()) {
-      sink.key_stroke(key);
-      strokes_.push_back({read, false, key});
+    // The shield is below 0 only from the end of a flight to the next one's start.
+    const bool high_scores_shown = game_->g.shield < 0;
+    if (high_scores_shown || read == esc_read_) {
+      press(read, devices::keys::esc, sink);
+    } else if (steer_) {
+      press(read, pilot_key(game_->g), sink);
     }
     return state;
   }
+  // Only a title's name prompt waits for keys in a game that goes well.
   platform::InputState wait_input(platform::InputSink& sink) override {
+    if (names_typed_ < games_) {
+      for (const char c : "P" + std::to_string(names_typed_)) press(next_read_, {c}, sink);
+      press(next_read_, devices::keys::enter, sink);
+      ++names_typed_;
+      return platform::InputState::more;
+    }
     return inner_.wait_input(sink);
   }
   void speaker_play(platform::Note note) override { inner_.speaker_play(note); }
@@ -76,9 +96,19 @@ class PilotPlatform final : public platform::Platform {
   void console_error(std::string_view text) override { inner_.console_error(text); }
 
  private:
+  void press(std::uint64_t read, const std::string& key, platform::InputSink& sink) {
+    if (key.empty()) return;
+    sink.key_stroke(key);
+    strokes_.push_back({read, false, key});
+  }
+
   platform::headless::HeadlessPlatform inner_;
   const flight::Game* game_ = nullptr;
   std::optional<std::uint64_t> esc_read_;
+  bool steer_ = true;
+  int games_ = 0;
+  int names_typed_ = 0;
+  std::uint64_t next_read_ = 0;  // the number of the next non-waiting read
   platform::headless::Tape strokes_;
 };
 

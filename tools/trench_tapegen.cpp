@@ -1,9 +1,13 @@
-// trench-tapegen: writes the tape of a long flight flown by the pilot, for replays
-// with trench-headless --flight-only. The pilot steers for FRAMES - 1 frames and
-// presses Esc in the last one, so the replay ends "end: esc" after exactly FRAMES
-// frames. Fails (status 1) if the shield gives out first.
+// trench-tapegen: writes tapes of long runs played by the pilot, for replays with
+// trench-headless.
 //
-//   trench-tapegen [--frames N] OUT
+//   trench-tapegen [--frames N] OUT    one flight for --flight-only: the pilot steers for
+//       N - 1 frames and presses Esc in the last one, so the replay ends "end: esc"
+//       after exactly N frames (default 20,000). Fails (status 1) if the shield gives out.
+//   trench-tapegen --cycles N OUT      N whole cycles: a name at each title, a flight
+//       without steering, Esc on the high-score screen; the replay ends "end: tape-end"
+//       at the title after the Nth game over, each of which rewrote scores.txt. It runs
+//       in the current directory, which must hold ql.pic and scores.txt.
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
@@ -20,11 +24,12 @@ namespace {
 
 constexpr std::uint64_t default_frames = 20'000;
 
-// Counts the frames of the flight and its wall contacts.
+// Counts the flights, their frames and their wall contacts.
 struct FlightLog final : flight::FlightObserver {
+  std::uint64_t flights = 0;
   std::uint64_t frames = 0;
   std::uint64_t contacts = 0;
-  void flight_started(flight::Game&) override {}
+  void flight_started(flight::Game&) override { ++flights; }
   void frame_ended(flight::Game& game) override {
     ++frames;
     contacts += static_cast<std::uint64_t>(game.frame.contact_count);
@@ -32,7 +37,7 @@ struct FlightLog final : flight::FlightObserver {
 };
 
 int usage() {
-  std::fputs("usage: trench-tapegen [--frames N] OUT\n", stderr);
+  std::fputs("usage: trench-tapegen [--frames N | --cycles N] OUT\n", stderr);
   return 2;
 }
 
@@ -40,13 +45,18 @@ int usage() {
 
 int main(int argc, char** argv) {
   std::uint64_t frames = default_frames;
+  int cycles = 0;  // 0: one flight
   std::string out;
+  const auto positive = [](std::string_view text, auto& value) {
+    const auto [end, error] = std::from_chars(text.begin(), text.end(), value);
+    return error == std::errc{} && end == text.end() && value > 0;
+  };
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg == "--frames" && i + 1 < argc) {
-      const std::string_view value = argv[++i];
-      const auto [end, error] = std::from_chars(value.begin(), value.end(), frames);
-      if (error != std::errc{} || end != value.end() || frames == 0) return usage();
+      if (!positive(argv[++i], frames)) return usage();
+    } else if (arg == "--cycles" && i + 1 < argc) {
+      if (!positive(argv[++i], cycles)) return usage();
     } else if (out.empty() && !arg.starts_with("--")) {
       out = arg;
     } else {
@@ -60,27 +70,42 @@ int main(int argc, char** argv) {
   FlightLog log;
   flight::Game game(devices, &log);
   platform.fly(game);
-  platform.press_esc_at(frames - 1);  // frame k makes read k
+  devices::Outcome expected = devices::Outcome::esc;
+  if (cycles > 0) {
+    platform.play_cycles(cycles);
+    expected = devices::Outcome::tape_end;
+  } else {
+    platform.press_esc_at(frames - 1);  // frame k makes read k
+  }
   const devices::RunResult result = devices::run_program(devices, [&] {
+    if (cycles > 0) flight::main_cycle(game);  // never returns
     devices.screen.set_screen_mode(7);
     flight::init_flight(game);
     flight::flight_loop(game);
   });
-  if (result.outcome != devices::Outcome::esc) {
-    std::fprintf(stderr, "trench-tapegen: the pilot lost the flight after %llu frames\n",
-                 static_cast<unsigned long long>(log.frames));
+  if (result.outcome != expected) {
+    std::fprintf(stderr, "trench-tapegen: the run ended after %llu flights and %llu frames%s\n",
+                 static_cast<unsigned long long>(log.flights),
+                 static_cast<unsigned long long>(log.frames),
+                 cycles > 0 ? " (are ql.pic and scores.txt here?)" : ": the pilot lost the flight");
+    std::fputs(platform.console().c_str(), stderr);
     return 1;
   }
 
   std::ofstream file(out, std::ios::binary);
-  file << "# " << frames << " frames flown by the pilot; Esc in the last one\n"
-       << platform::headless::format_tape(platform.strokes());
+  if (cycles > 0) {
+    file << "# " << cycles << " whole cycles: name, flight, Esc on the high-score screen\n";
+  } else {
+    file << "# " << frames << " frames flown by the pilot; Esc in the last one\n";
+  }
+  file << platform::headless::format_tape(platform.strokes());
   file.close();
   if (!file) {
     std::fprintf(stderr, "trench-tapegen: cannot write %s\n", out.c_str());
     return 2;
   }
-  std::printf("frames %llu contacts %llu strokes %zu\n",
+  std::printf("flights %llu frames %llu contacts %llu strokes %zu\n",
+              static_cast<unsigned long long>(log.flights),
               static_cast<unsigned long long>(log.frames),
               static_cast<unsigned long long>(log.contacts), platform.strokes().size());
   return 0;
