@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
@@ -18,16 +20,33 @@ namespace platform::sdl {
 namespace {
 constexpr std::size_t max_buffered_strokes = 64;  // far more than a player types between reads
 constexpr int wait_slice_ms = 50;                 // how soon a waiting read notices a signal
+
+// Video drivers that show nothing. SDL falls back on them when no display can be reached;
+// the game then runs unseen, waiting for keys that never come, so they count as no window
+// unless SDL_VIDEODRIVER asks for one of them.
+constexpr std::array<std::string_view, 3> invisible_video_drivers = {"offscreen", "dummy", "evdev"};
+
+bool shows_nothing(const char* driver) {
+  return driver != nullptr &&
+         std::find(invisible_video_drivers.begin(), invisible_video_drivers.end(), driver) !=
+             invisible_video_drivers.end();
+}
 }  // namespace
 
 // SDL itself: started before and stopped after everything that uses it.
 struct SdlLibrary {
   SdlLibrary() {
-    // SIGINT and SIGTERM are ours (quit_signals), and presenting never waits for vsync.
+    // SIGINT and SIGTERM are ours from the start, and presenting never waits for vsync.
+    catch_quit_signals();
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
       throw std::runtime_error(std::string("cannot start the display: ") + SDL_GetError());
+    }
+    if (std::getenv("SDL_VIDEODRIVER") == nullptr && shows_nothing(SDL_GetCurrentVideoDriver())) {
+      SDL_Quit();
+      throw std::runtime_error(
+          "no display to open a window on (DISPLAY or WAYLAND_DISPLAY unset?)");
     }
   }
   ~SdlLibrary() { SDL_Quit(); }
@@ -44,7 +63,6 @@ SdlPlatform::SdlPlatform(const FrameRate& rate)
       window_(std::make_unique<Window>()),
       speaker_(std::make_unique<Speaker>(clock_)) {
   if (!rate.problem.empty()) console_error("trench: " + rate.problem + "\n");
-  catch_quit_signals();
   SDL_StartTextInput();
 }
 
