@@ -5,6 +5,7 @@
 #include <stdlib.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -20,16 +21,22 @@ inline void check(bool holds, const char* property) {
   std::abort();
 }
 
-// A fresh directory for the whole run, removed at exit. The file service syncs every file
-// it replaces, so the directory is on the memory file system where there is one: there a
-// sync costs nothing, on a disk it costs milliseconds.
+// Where scratch directories go: $TMPDIR if it is set, else the memory file system where
+// there is one. The file service syncs every file it replaces, which costs nothing there
+// and milliseconds on a disk.
+inline std::filesystem::path scratch_base() {
+  const char* tmpdir = std::getenv("TMPDIR");
+  if (tmpdir && *tmpdir) return tmpdir;
+  std::error_code error;
+  if (std::filesystem::is_directory("/dev/shm", error)) return "/dev/shm";
+  return std::filesystem::temp_directory_path();
+}
+
+// A fresh directory for the whole run, removed at exit.
 class ScratchDir {
  public:
   ScratchDir() {
-    std::error_code error;
-    const std::filesystem::path base = std::filesystem::is_directory("/dev/shm", error)
-                                           ? std::filesystem::path("/dev/shm")
-                                           : std::filesystem::temp_directory_path();
+    const std::filesystem::path base = scratch_base();
     std::string pattern = (base / "trench-fuzz-XXXXXX").string();
     check(::mkdtemp(pattern.data()) != nullptr, "a scratch directory can be made");
     path_ = pattern;

@@ -3,6 +3,7 @@
 
 build_packages=(cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev)
 test_packages=(libgtest-dev libbenchmark-dev xvfb xdotool imagemagick x11-apps python3)
+fuzz_packages=(clang libclang-rt-14-dev python3)
 
 ensure_packages() {
   local missing=()
