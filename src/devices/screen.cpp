@@ -158,10 +158,7 @@ void GraphicsScreen::draw_line(Real x1, Real y1, Real x2, Real y2, int colour) {
   mark_drawn();
 }
 
-void GraphicsScreen::draw_box(Real x1, Real y1, Real x2, Real y2, int colour) {
-  const std::uint8_t c = colour_byte(colour);
-  const long ax = pixel_coordinate(x1), ay = pixel_coordinate(y1);
-  const long bx = pixel_coordinate(x2), by = pixel_coordinate(y2);
+void GraphicsScreen::draw_whole_box(long ax, long ay, long bx, long by, std::uint8_t c) {
   draw_whole_line(ax, ay, bx, ay, c);
   draw_whole_line(ax, by, bx, by, c);
   draw_side_edges(ax, bx, ay, by, c);

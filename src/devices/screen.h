@@ -127,7 +127,12 @@ class GraphicsScreen {
   // coordinate_limit_px is drawn towards the clamped end point (the game draws none).
   void draw_line(Real x1, Real y1, Real x2, Real y2, int colour);
   // Four edges, each a line clipped by itself: an edge beyond the screen is not drawn.
-  void draw_box(Real x1, Real y1, Real x2, Real y2, int colour);
+  // The corners are rounded here, where the caller's reals are still in registers.
+  void draw_box(Real x1, Real y1, Real x2, Real y2, int colour) {
+    const std::uint8_t c = colour_byte(colour);
+    draw_whole_box(pixel_coordinate(x1), pixel_coordinate(y1), pixel_coordinate(x2),
+                   pixel_coordinate(y2), c);
+  }
   void fill_box(Real x1, Real y1, Real x2, Real y2, int colour);  // clamped to the screen
   // Draws an image block (width word, height word, rows of four plane slices) with its
   // top-left pixel at (x, y), combining each pixel with the action; "Illegal function
@@ -188,6 +193,7 @@ class GraphicsScreen {
   void fill_rows(long x1, long y1, long x2, long y2, std::uint8_t colour);
   // A horizontal or vertical line between whole end points, clipped to the screen.
   void draw_whole_line(long x1, long y1, long x2, long y2, std::uint8_t colour);
+  void draw_whole_box(long ax, long ay, long bx, long by, std::uint8_t colour);
   // The edges x = x1 and x = x2 of a box from y1 to y2, each clipped to the screen.
   void draw_side_edges(long x1, long x2, long y1, long y2, std::uint8_t colour);
 
