@@ -2,26 +2,13 @@
 // one memcpy of a page.
 #include <benchmark/benchmark.h>
 
-#include <cstdint>
-#include <cstring>
-#include <vector>
-
 #include "devices/screen.h"
+#include "page_floor.h"
 #include "platform/headless/headless_platform.h"
 
 namespace {
 
-constexpr int page_bytes = 320 * 200;
-
-void PageFillAndCopy(benchmark::State& state) {
-  std::vector<std::uint8_t> from(page_bytes), to(page_bytes);
-  for (auto _ : state) {
-    std::memset(from.data(), 0, page_bytes);
-    benchmark::ClobberMemory();
-    std::memcpy(to.data(), from.data(), page_bytes);
-    benchmark::ClobberMemory();
-  }
-}
+void PageFillAndCopy(benchmark::State& state) { bench::page_clear_and_copy(state); }
 BENCHMARK(PageFillAndCopy);
 
 // Squares 14 units across at depth i * i / 100 around a slightly wandering centre,
