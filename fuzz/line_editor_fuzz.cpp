@@ -48,7 +48,7 @@ void check_cursor(devices::GraphicsScreen& screen) {
 }
 
 void enter_names(const std::vector<std::string>& keys) {
-  platform::headless::Tape tape;
+  platform::Tape tape;
   for (const std::string& key : keys) tape.push_back({0, false, key});
   platform::headless::HeadlessPlatform platform(std::move(tape));
   devices::Devices d(platform);

@@ -53,7 +53,7 @@ class FlightRecorder final : public flight::FlightObserver {
 // `prepare` may change the state between init_flight and the first frame.
 struct FlightRun {
   explicit FlightRun(std::string_view tape = "", std::optional<int> frame_limit = {})
-      : platform(platform::headless::parse_tape(tape)),
+      : platform(platform::parse_tape(tape)),
         d(platform),
         recorder(platform, frame_limit),
         game(d, &recorder) {}

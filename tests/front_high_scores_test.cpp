@@ -10,7 +10,7 @@
 #include "front/high_scores.h"
 #include "front_work_dir.h"
 #include "platform/headless/headless_platform.h"
-#include "platform/headless/tape.h"
+#include "platform/tape.h"
 
 namespace {
 
@@ -151,7 +151,7 @@ TEST_F(ScoreFile, MissingFileIsNotFoundAndNotCreated) {
 // The repaint loop: one non-waiting read per repaint, and only a one-byte Esc ends it.
 TEST(ShowHighScores, OnlyEscEndsTheRepaints) {
   platform::headless::HeadlessPlatform platform(
-      platform::headless::parse_tape("0 up ext:27 \"x\" esc\n0 esc"));
+      platform::parse_tape("0 up ext:27 \"x\" esc\n0 esc"));
   devices::Devices d(platform);
   d.screen.set_screen_mode(7);
   d.screen.set_screen_mode(7, 0, 1);

@@ -13,7 +13,7 @@
 #include "front/title_screen.h"
 #include "front_work_dir.h"
 #include "platform/headless/headless_platform.h"
-#include "platform/headless/tape.h"
+#include "platform/tape.h"
 
 namespace {
 
@@ -119,7 +119,7 @@ class TitleScreen : public FrontWorkDir {
 TEST_F(TitleScreen, LeavesOnlyRowTwentyFiveOfA199RowPicture) {
   const front::ColourPicture picture = test_picture(320, 199);
   write_picture(picture);
-  platform::headless::HeadlessPlatform platform(platform::headless::parse_tape("0 \"Ann\" enter"));
+  platform::headless::HeadlessPlatform platform(platform::parse_tape("0 \"Ann\" enter"));
   std::vector<std::vector<std::uint8_t>> shown;
   platform.on_show([&](const std::uint8_t* pixels, int width, int height, const auto&, auto) {
     shown.emplace_back(pixels, pixels + width * height);
@@ -149,7 +149,7 @@ TEST_F(TitleScreen, LeavesOnlyRowTwentyFiveOfA199RowPicture) {
 TEST_F(TitleScreen, EveryTitleLooksLikeTheFirst) {
   write_picture(test_picture(200, 120));
   platform::headless::HeadlessPlatform platform(
-      platform::headless::parse_tape("0 \"Al\" enter \"Al\" enter"));
+      platform::parse_tape("0 \"Al\" enter \"Al\" enter"));
   std::vector<std::vector<std::uint8_t>> shown;
   platform.on_show([&](const std::uint8_t* pixels, int width, int height, const auto&, auto) {
     shown.emplace_back(pixels, pixels + width * height);
@@ -190,7 +190,7 @@ TEST_F(TitleScreen, FailsBeforeDrawingAnything) {
   for (const FailCase& c : cases) {
     std::filesystem::remove("ql.pic");
     if (c.picture) write_picture(*c.picture);
-    platform::headless::HeadlessPlatform platform(platform::headless::parse_tape("0 enter"));
+    platform::headless::HeadlessPlatform platform(platform::parse_tape("0 enter"));
     devices::Devices d(platform);
     flight::Game game(d);
     front::TitleScreen title;

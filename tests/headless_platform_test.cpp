@@ -12,7 +12,7 @@ using platform::InputState;
 using platform::Note;
 using platform::Show;
 using platform::headless::HeadlessPlatform;
-using platform::headless::parse_tape;
+using platform::parse_tape;
 
 // Records what the platform delivers, one word per event: the stroke's text, or "break".
 struct RecordingSink : platform::InputSink {

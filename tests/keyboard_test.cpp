@@ -9,7 +9,7 @@
 namespace {
 
 using platform::headless::HeadlessPlatform;
-using platform::headless::parse_tape;
+using platform::parse_tape;
 namespace keys = devices::keys;
 
 devices::Ending ending_of(const std::function<void()>& body) {

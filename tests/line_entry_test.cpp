@@ -13,7 +13,7 @@
 namespace {
 
 using devices::LineEditor;
-using platform::headless::parse_tape;
+using platform::parse_tape;
 
 struct Editing {
   const char* name;

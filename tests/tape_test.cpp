@@ -1,4 +1,4 @@
-#include "platform/headless/tape.h"
+#include "platform/tape.h"
 
 #include <gtest/gtest.h>
 
@@ -7,11 +7,11 @@
 
 namespace {
 
-using platform::headless::format_tape;
-using platform::headless::parse_tape;
-using platform::headless::Tape;
-using platform::headless::TapeEntry;
-using platform::headless::TapeError;
+using platform::format_tape;
+using platform::parse_tape;
+using platform::Tape;
+using platform::TapeEntry;
+using platform::TapeError;
 
 TapeEntry stroke(std::uint64_t read, std::string bytes) { return {read, false, std::move(bytes)}; }
 TapeEntry ctrl_break(std::uint64_t read) { return {read, true, {}}; }

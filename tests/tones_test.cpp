@@ -11,7 +11,7 @@
 namespace {
 
 using platform::headless::HeadlessPlatform;
-using platform::headless::parse_tape;
+using platform::parse_tape;
 constexpr double period_s = platform::timer_period_s;
 
 struct LengthCase {

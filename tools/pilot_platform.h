@@ -59,7 +59,7 @@ class PilotPlatform final : public platform::Platform {
     games_ = games;
     steer_ = false;
   }
-  const platform::headless::Tape& strokes() const { return strokes_; }
+  const platform::Tape& strokes() const { return strokes_; }
   const std::string& console() const { return inner_.console(); }
 
   void show(const std::uint8_t* pixels, int width, int height, const platform::Palette& palette,
@@ -109,7 +109,7 @@ class PilotPlatform final : public platform::Platform {
   int games_ = 0;
   int names_typed_ = 0;
   std::uint64_t next_read_ = 0;  // the number of the next non-waiting read
-  platform::headless::Tape strokes_;
+  platform::Tape strokes_;
 };
 
 }  // namespace tools

@@ -98,7 +98,7 @@ int main(int argc, char** argv) {
   } else {
     file << "# " << frames << " frames flown by the pilot; Esc in the last one\n";
   }
-  file << platform::headless::format_tape(platform.strokes());
+  file << platform::format_tape(platform.strokes());
   file.close();
   if (!file) {
     std::fprintf(stderr, "trench-tapegen: cannot write %s\n", out.c_str());

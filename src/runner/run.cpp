@@ -16,15 +16,15 @@
 namespace runner {
 namespace {
 
-platform::headless::Tape load_tape(const std::optional<std::string>& file) {
+platform::Tape load_tape(const std::optional<std::string>& file) {
   if (!file) return {};
   std::ifstream in(*file, std::ios::binary);
   std::ostringstream text;
   text << in.rdbuf();
   if (!in) throw RunnerError("cannot read the tape " + *file);
   try {
-    return platform::headless::parse_tape(text.str());
-  } catch (const platform::headless::TapeError& error) {
+    return platform::parse_tape(text.str());
+  } catch (const platform::TapeError& error) {
     throw RunnerError(*file + ": " + error.what());
   }
 }

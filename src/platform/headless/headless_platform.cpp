@@ -5,7 +5,7 @@
 namespace platform::headless {
 
 HeadlessPlatform::HeadlessPlatform(Tape tape, std::uint64_t max_reads)
-    : tape_(std::move(tape)), max_reads_(max_reads) {}
+    : input_(std::move(tape), max_reads) {}
 
 void HeadlessPlatform::show(const std::uint8_t* pixels, int width, int height,
                             const Palette& palette, Show why) {
@@ -14,27 +14,11 @@ void HeadlessPlatform::show(const std::uint8_t* pixels, int width, int height,
   if (show_observer_) show_observer_(pixels, width, height, palette, why);
 }
 
-void HeadlessPlatform::release(const TapeEntry& entry, InputSink& sink) {
-  if (entry.ctrl_break) {
-    sink.break_pressed();
-  } else {
-    sink.key_stroke(entry.bytes);
-  }
-}
-
 InputState HeadlessPlatform::poll_input(std::uint64_t read, InputSink& sink) {
-  if (read >= max_reads_) return InputState::read_limit;
-  while (next_entry_ < tape_.size() && tape_[next_entry_].read <= read) {
-    release(tape_[next_entry_++], sink);
-  }
-  return InputState::more;
+  return input_.poll(read, sink);
 }
 
-InputState HeadlessPlatform::wait_input(InputSink& sink) {
-  if (next_entry_ == tape_.size()) return InputState::exhausted;
-  release(tape_[next_entry_++], sink);
-  return InputState::more;
-}
+InputState HeadlessPlatform::wait_input(InputSink& sink) { return input_.wait(sink); }
 
 void HeadlessPlatform::speaker_play(Note note) {
   notes_log_.push_back(note);

@@ -9,8 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless/tape.h"
 #include "platform/platform.h"
+#include "platform/tape.h"
+#include "platform/tape_input.h"
 
 namespace platform::headless {
 
@@ -24,7 +25,7 @@ constexpr std::uint64_t clock_ticks_per_scroll_slot = clock_ticks_per_s / 60;
 
 class HeadlessPlatform final : public Platform {
  public:
-  explicit HeadlessPlatform(Tape tape = {}, std::uint64_t max_reads = 10'000'000);
+  explicit HeadlessPlatform(Tape tape = {}, std::uint64_t max_reads = default_max_reads);
 
   // Moves the clock by the pacing slot of `why` (none for Show::now), then tells the observer.
   void show(const std::uint8_t* pixels, int width, int height, const Palette& palette,
@@ -50,12 +51,9 @@ class HeadlessPlatform final : public Platform {
   const std::string& console() const { return console_; }  // everything written to the console
 
  private:
-  void release(const TapeEntry& entry, InputSink& sink);
   void advance_speaker();  // drops the notes that have finished by now
 
-  Tape tape_;
-  std::size_t next_entry_ = 0;
-  std::uint64_t max_reads_;
+  TapeInput input_;
   ShowObserver show_observer_;
   std::vector<Note> notes_log_;
   // The speaker's queue on the virtual clock: the front note is playing until note_end_ticks_.

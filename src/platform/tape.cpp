@@ -1,11 +1,11 @@
-#include "platform/headless/tape.h"
+#include "platform/tape.h"
 
 #include <array>
 #include <charconv>
 #include <optional>
 #include <string>
 
-namespace platform::headless {
+namespace platform {
 namespace {
 
 struct NamedKey {
@@ -168,4 +168,4 @@ std::string format_tape(const Tape& tape) {
   return text;
 }
 
-}  // namespace platform::headless
+}  // namespace platform

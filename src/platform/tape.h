@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace platform::headless {
+namespace platform {
 
 struct TapeEntry {
   std::uint64_t read;  // the non-waiting read number before which it is released
@@ -24,4 +24,4 @@ struct TapeError : std::runtime_error {
 Tape parse_tape(std::string_view text);     // throws TapeError
 std::string format_tape(const Tape& tape);  // one line per entry, parse_tape reads it back
 
-}  // namespace platform::headless
+}  // namespace platform

@@ -1,0 +1,39 @@
+// Keys from a tape, released by the tape's rules; shared by the headless platform and
+// the replay viewer so that a tape plays the same way in both.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+
+#include "platform/platform.h"
+#include "platform/tape.h"
+
+namespace platform {
+
+constexpr std::uint64_t default_max_reads = 10'000'000;
+
+class TapeInput {
+ public:
+  explicit TapeInput(Tape tape, std::uint64_t max_reads = default_max_reads)
+      : tape_(std::move(tape)), max_reads_(max_reads) {}
+
+  // Before non-waiting read number `read`: releases every entry with READ <= read, in
+  // tape order; read_limit once read reaches max_reads. A non-waiting read never ends
+  // the run for want of keys, so this never answers exhausted.
+  InputState poll(std::uint64_t read, InputSink& sink);
+  // A waiting read found the queue empty: releases the next entry whatever its READ;
+  // exhausted when none is left.
+  InputState wait(InputSink& sink);
+
+  bool ended() const { return next_entry_ == tape_.size(); }
+
+ private:
+  void release(const TapeEntry& entry, InputSink& sink);
+
+  Tape tape_;
+  std::size_t next_entry_ = 0;
+  std::uint64_t max_reads_;
+};
+
+}  // namespace platform
