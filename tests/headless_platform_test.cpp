@@ -10,9 +10,9 @@ namespace {
 
 using platform::InputState;
 using platform::Note;
+using platform::parse_tape;
 using platform::Show;
 using platform::headless::HeadlessPlatform;
-using platform::parse_tape;
 
 // Records what the platform delivers, one word per event: the stroke's text, or "break".
 struct RecordingSink : platform::InputSink {

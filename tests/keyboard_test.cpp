@@ -8,8 +8,8 @@
 
 namespace {
 
-using platform::headless::HeadlessPlatform;
 using platform::parse_tape;
+using platform::headless::HeadlessPlatform;
 namespace keys = devices::keys;
 
 devices::Ending ending_of(const std::function<void()>& body) {

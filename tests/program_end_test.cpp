@@ -16,8 +16,8 @@ namespace {
 
 using devices::Error;
 using devices::Outcome;
-using platform::headless::HeadlessPlatform;
 using platform::parse_tape;
+using platform::headless::HeadlessPlatform;
 
 // A run on the flight's screen: mode 7, drawing on page 0 while page 1 is shown,
 // with the score file open for output and one line written to it.

@@ -10,8 +10,8 @@
 
 namespace {
 
-using platform::headless::HeadlessPlatform;
 using platform::parse_tape;
+using platform::headless::HeadlessPlatform;
 constexpr double period_s = platform::timer_period_s;
 
 struct LengthCase {
