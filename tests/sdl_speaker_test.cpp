@@ -108,6 +108,34 @@ TEST(SquareWave, JoinedNotesLeaveNoGapAndTheWaveHasNoOffset) {
             speaker_amplitude / 200.0);
 }
 
+// The lengths of the runs of equal samples, up to the first silent one.
+std::vector<int> half_periods(const std::vector<std::int16_t>& samples) {
+  std::vector<int> lengths;
+  for (std::size_t i = 0; i < samples.size() && samples[i] != 0; ++i) {
+    if (i == 0 || samples[i] != samples[i - 1]) lengths.push_back(0);
+    ++lengths.back();
+  }
+  return lengths;
+}
+
+TEST(SquareWave, AJoinedNoteOfTheSamePitchCarriesTheWaveOn) {
+  // A frame's two wall tones: one 200 Hz wave for 6 periods (494.33 samples), half
+  // periods of 119.98 samples, and the last one cut short where the second note ends.
+  // A note of another pitch starts its own wave (its first half joins the stub before).
+  SpeakerRing ring;
+  SpeakerSchedule schedule;
+  ring.push({schedule.play(wall_tone, 0), false});
+  ring.push({schedule.play(wall_tone, 100), false});
+  EXPECT_EQ(half_periods(render(ring, 0, samples_per_buffer)),
+            (std::vector<int>{120, 120, 120, 120, 15}));
+
+  const std::int64_t later = 10 * pit_ticks_per_s;
+  ring.push({schedule.play(wall_tone, later), false});
+  ring.push({schedule.play({2983, 3}, later), false});  // 400 Hz
+  EXPECT_EQ(half_periods(render(ring, 10 * sample_rate_hz, samples_per_buffer)),
+            (std::vector<int>{120, 120, 68, 60, 60, 60, 7}));
+}
+
 TEST(SquareWave, StopSilencesAtOnceAndKeepsWhatCameAfter) {
   SpeakerRing ring;
   SpeakerSchedule schedule;

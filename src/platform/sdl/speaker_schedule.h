@@ -1,6 +1,8 @@
 // The speaker's notes on the clock, as the game sees them: each note starts when
 // the one before it ends (or at once when the speaker is silent) and lasts a whole
 // number of timer periods, all counted in exact ticks of the timer's input clock.
+// A note that joins one of the same pitch carries its wave on without a phase jump,
+// as the timer's square wave does when it is given the same divisor again.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +26,7 @@ struct ScheduledNote {
   std::int64_t start_tick;
   std::int64_t end_tick;
   std::uint16_t divisor;
+  std::int64_t phase_tick = start_tick;  // the wave's cycles are counted from here
 };
 
 class SpeakerSchedule {
@@ -31,10 +34,12 @@ class SpeakerSchedule {
   // Queues a note behind the last one; returns where it lies on the clock.
   ScheduledNote play(Note note, std::int64_t now_tick) {
     drop_finished(now_tick);
-    const std::int64_t start = notes_.empty() ? now_tick : notes_.back().end_tick;
+    const bool joins = !notes_.empty();
+    const std::int64_t start = joins ? notes_.back().end_tick : now_tick;
+    const bool same_wave = joins && notes_.back().divisor == note.divisor;
     const ScheduledNote scheduled{
-        start, start + static_cast<std::int64_t>(note.periods) * pit_ticks_per_period,
-        note.divisor};
+        start, start + static_cast<std::int64_t>(note.periods) * pit_ticks_per_period, note.divisor,
+        same_wave ? notes_.back().phase_tick : start};
     notes_.push_back(scheduled);
     return scheduled;
   }

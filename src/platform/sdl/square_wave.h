@@ -61,7 +61,8 @@ using SpeakerRing = SpscRing<SpeakerEvent, 64>;
 // within them. A note covers the samples whose time lies in [start, end): boundaries fall
 // on the exact sample time, and a note that starts where the last one ended joins it
 // without a gap. The wave is +amplitude for the first half of each cycle of
-// divisor ticks, counted from the note's start, and -amplitude for the second: no offset.
+// divisor ticks, counted from the note's phase tick, and -amplitude for the second: no
+// offset.
 // Drops every event up to the last stop: what was queued before it is never heard.
 inline void take_stops(SpeakerRing& ring) {
   for (std::size_t i = ring.size(); i > 0; --i) {
@@ -86,10 +87,10 @@ inline void render_square_wave(SpeakerRing& ring, std::int16_t* out, int count,
     std::int16_t value = 0;
     if (available > 0) {
       const ScheduledNote& note = ring.at(0).note;
-      const std::int64_t into_note = t - note.start_tick * sample_rate_hz;
-      if (into_note >= 0) {
+      if (t >= note.start_tick * sample_rate_hz) {
+        const std::int64_t into_wave = t - note.phase_tick * sample_rate_hz;
         const std::int64_t cycle = note.divisor * sample_rate_hz;
-        value = into_note % cycle < cycle / 2 ? speaker_amplitude : -speaker_amplitude;
+        value = into_wave % cycle < cycle / 2 ? speaker_amplitude : -speaker_amplitude;
       }
     }
     out[i] = value;
