@@ -41,7 +41,8 @@ start_x_server() {
 }
 
 # Starts the game in the temporary folder with the title picture and score table, and
-# waits for its window; sets game_pid and window.
+# waits for its window; sets game_pid and window. Arguments are further environment
+# settings for the game (NAME=VALUE, overriding the silent sound driver, for one).
 start_game() {
   if [ -f "$build_dir/ql.pic" ]; then
     cp "$build_dir/ql.pic" "$work_dir/"
@@ -49,7 +50,7 @@ start_game() {
     echo "note: $build_dir/ql.pic is missing, so the title screen will fail"
   fi
   [ -f "$source_dir/assets/scores.txt" ] && cp "$source_dir/assets/scores.txt" "$work_dir/"
-  (cd "$work_dir" && exec env SDL_AUDIODRIVER=dummy "$build_dir/trench" 2>"$work_dir/stderr.txt") &
+  (cd "$work_dir" && exec env SDL_AUDIODRIVER=dummy "$@" "$build_dir/trench" 2>"$work_dir/stderr.txt") &
   game_pid=$!
   window=$(timeout 10 xdotool search --sync --name '^trench$' | head -n1) || true
   [ -n "$window" ] || fail "the game's window did not appear"
