@@ -1,10 +1,12 @@
 // The game in a window: the player's platform, the devices on it, and the main cycle.
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <memory>
 
 #include "devices/devices.h"
 #include "devices/program.h"
+#include "devices/tape_recorder.h"
 #include "flight/flight.h"
 #include "flight/game_state.h"
 #include "platform/sdl/sdl_platform.h"
@@ -18,6 +20,12 @@ int main() {
     return 1;
   }
   devices::Devices devices(*platform);
+  // TRENCH_RECORD=FILE: the keys of this run as a tape that trench-headless replays.
+  std::unique_ptr<devices::TapeRecorder> recorder;
+  if (const char* tape = std::getenv("TRENCH_RECORD"); tape != nullptr && *tape != '\0') {
+    recorder = devices::TapeRecorder::create(tape, *platform);
+    devices.keyboard.record_to(recorder.get());
+  }
   flight::Game game(devices);
   return devices::run_program(devices, [&game] { flight::main_cycle(game); }).exit_status;
 }

@@ -19,7 +19,7 @@ std::string Keyboard::wait_key() {
   check_break();
   while (count_ == 0) {
     screen_.show_if_changed();
-    const platform::InputState state = platform_.wait_input(*this);
+    const platform::InputState state = wait_input();
     check_break();
     if (count_ == 0) end_if_no_input(state);
   }
@@ -30,12 +30,19 @@ bool Keyboard::wait_any_key() {
   const std::uint64_t stop_requests_before = stop_requests_;
   while (count_ == 0) {
     screen_.show_if_changed();
-    const platform::InputState state = platform_.wait_input(*this);
+    const platform::InputState state = wait_input();
     if (stop_requests_ != stop_requests_before) return false;
     if (count_ == 0 && state != platform::InputState::more) return false;
   }
   pop();
   return true;
+}
+
+platform::InputState Keyboard::wait_input() {
+  waiting_ = true;
+  const platform::InputState state = platform_.wait_input(*this);
+  waiting_ = false;
+  return state;
 }
 
 void Keyboard::discard_pending() {
@@ -47,9 +54,11 @@ void Keyboard::discard_pending() {
 void Keyboard::key_stroke(std::string_view bytes) {
   if (bytes.empty()) return;
   if (count_ == capacity) {
+    if (recorder_ != nullptr && !waiting_) recorder_->stroke(reads_, bytes);
     platform_.speaker_play(bell_note);
     return;
   }
+  if (recorder_ != nullptr) recorder_->stroke(reads_, bytes);
   Stroke& stroke = queue_[(head_ + count_) % capacity];
   stroke.length = static_cast<std::uint8_t>(std::min<std::size_t>(bytes.size(), 2));
   std::copy_n(bytes.begin(), stroke.length, stroke.bytes.begin());
@@ -57,11 +66,13 @@ void Keyboard::key_stroke(std::string_view bytes) {
 }
 
 void Keyboard::break_pressed() {
+  if (recorder_ != nullptr) recorder_->break_pressed(reads_);
   if (stop_ == Stop::none) stop_ = Stop::break_key;
   ++stop_requests_;
 }
 
 void Keyboard::quit_requested() {
+  if (recorder_ != nullptr && stop_ != Stop::quit) recorder_->quit_requested(reads_);
   stop_ = Stop::quit;
   ++stop_requests_;
 }

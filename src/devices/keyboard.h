@@ -24,6 +24,22 @@ inline const std::string right = std::string("\0M", 2);  // 0, 77
 inline const std::string down = std::string("\0P", 2);   // 0, 80
 }  // namespace keys
 
+// Hears of every stroke the platform delivers to the key queue, every Ctrl+Break and the
+// first quit request, each with the number of non-waiting reads made so far: the read
+// before which a replayed tape must release it. A stroke that finds the queue full
+// during a non-waiting read is reported too (a replay drops it the same way); one that
+// finds it full during a waiting read is not, since a replay hands a waiting read one
+// stroke at a time and would type it.
+class KeyRecorder {
+ public:
+  virtual void stroke(std::uint64_t read, std::string_view bytes) = 0;
+  virtual void break_pressed(std::uint64_t read) = 0;
+  virtual void quit_requested(std::uint64_t read) = 0;
+
+ protected:
+  ~KeyRecorder() = default;
+};
+
 class Keyboard final : private platform::InputSink {
  public:
   static constexpr int capacity = 15;
@@ -46,11 +62,15 @@ class Keyboard final : private platform::InputSink {
   // Ends the program if Ctrl+Break was struck since the last check (BreakRequest) or
   // the window was closed (ProgramEnd quit, which stays set): one flag test.
   void check_break() {
-    if (stop_ != Stop::none) [[unlikely]] raise_stop();
+    if (stop_ != Stop::none) [[unlikely]]
+      raise_stop();
   }
 
   std::uint64_t reads() const { return reads_; }  // non-waiting reads so far
   int queued() const { return count_; }
+
+  // Reports what enters the queue from now on to the recorder (nullptr: to nobody).
+  void record_to(KeyRecorder* recorder) { recorder_ = recorder; }
 
  private:
   enum class Stop : std::uint8_t { none, break_key, quit };
@@ -64,6 +84,7 @@ class Keyboard final : private platform::InputSink {
   void quit_requested() override;
   [[noreturn]] void raise_stop();
   void end_if_no_input(platform::InputState state) const;
+  platform::InputState wait_input();
   std::string pop();
 
   platform::Platform& platform_;
@@ -74,6 +95,8 @@ class Keyboard final : private platform::InputSink {
   Stop stop_ = Stop::none;
   std::uint64_t stop_requests_ = 0;  // Ctrl+Breaks and quits delivered so far
   std::uint64_t reads_ = 0;
+  bool waiting_ = false;  // inside a waiting read's wait_input
+  KeyRecorder* recorder_ = nullptr;
 };
 
 }  // namespace devices

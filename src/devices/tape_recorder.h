@@ -1,0 +1,43 @@
+// Records the key queue's input as a tape that trench-headless and trench-replay play
+// back: one line per stroke or break, each written straight to the file with its own
+// write, so that the tape on disk is complete up to the last stroke however the
+// program ends.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "devices/keyboard.h"
+#include "platform/platform.h"
+#include "platform/tape.h"
+
+namespace devices {
+
+class TapeRecorder final : public KeyRecorder {
+ public:
+  // Creates (or empties) the file. Returns nullptr, after a message on the console,
+  // when it cannot be created; the game then plays on without recording.
+  static std::unique_ptr<TapeRecorder> create(const std::string& path, platform::Platform& console);
+  ~TapeRecorder();
+  TapeRecorder(const TapeRecorder&) = delete;
+  TapeRecorder& operator=(const TapeRecorder&) = delete;
+
+  void stroke(std::uint64_t read, std::string_view bytes) override;
+  void break_pressed(std::uint64_t read) override;
+  // There is no quit on a tape: it is recorded as a break at the same read, which ends
+  // a replay at the same point with the same files.
+  void quit_requested(std::uint64_t read) override;
+
+ private:
+  TapeRecorder(int descriptor, std::string path, platform::Platform& console)
+      : descriptor_(descriptor), path_(std::move(path)), console_(console) {}
+  void write_entry(const platform::TapeEntry& entry, std::string_view comment = {});
+
+  int descriptor_;  // -1 once a write has failed: recording stops, the game goes on
+  std::string path_;
+  platform::Platform& console_;
+};
+
+}  // namespace devices

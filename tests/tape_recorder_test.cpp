@@ -1,0 +1,165 @@
+// Recording a run's keys: the recorded tape replays the run exactly.
+#include "devices/tape_recorder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include "devices/devices.h"
+#include "devices/program.h"
+#include "flight/flight.h"
+#include "flight/game_state.h"
+#include "front/picture_file.h"
+#include "front_work_dir.h"
+#include "platform/headless/headless_platform.h"
+#include "platform/tape.h"
+#include "runner/trace_writer.h"
+
+namespace {
+
+using platform::headless::HeadlessPlatform;
+
+constexpr std::string_view start_scores =
+    " 100 \r\nRookie\r\n 250 \r\nWingman\r\n 500 \r\nPilot\r\n 1000 \r\nCaptain\r\n 2000 "
+    "\r\nAce\r\n";
+
+// A platform that stands for a player who closes the window: from read `quit_read` on,
+// every input request also delivers a quit, as the window platform does once closed.
+class ClosedAtRead final : public platform::Platform {
+ public:
+  ClosedAtRead(HeadlessPlatform& inner, std::uint64_t quit_read)
+      : inner_(inner), quit_read_(quit_read) {}
+  void show(const std::uint8_t* pixels, int width, int height, const platform::Palette& palette,
+            platform::Show why) override {
+    inner_.show(pixels, width, height, palette, why);
+  }
+  platform::InputState poll_input(std::uint64_t read, platform::InputSink& sink) override {
+    const platform::InputState state = inner_.poll_input(read, sink);
+    if (read >= quit_read_) sink.quit_requested();
+    return state;
+  }
+  platform::InputState wait_input(platform::InputSink& sink) override {
+    return inner_.wait_input(sink);
+  }
+  void speaker_play(platform::Note note) override { inner_.speaker_play(note); }
+  void speaker_stop() override { inner_.speaker_stop(); }
+  platform::SpeakerStatus speaker_status() override { return inner_.speaker_status(); }
+  void sleep_s(double seconds) override { inner_.sleep_s(seconds); }
+  void console_error(std::string_view text) override { inner_.console_error(text); }
+
+ private:
+  HeadlessPlatform& inner_;
+  std::uint64_t quit_read_;
+};
+
+struct RunRecord {
+  std::string trace;  // the frame lines, without the closing end line
+  devices::Outcome outcome;
+  std::string scores;  // "scores.txt" afterwards
+};
+
+class TapeRecording : public FrontWorkDir {
+ protected:
+  void SetUp() override {
+    FrontWorkDir::SetUp();
+    const front::ColourPicture picture{8, 2, std::vector<std::uint8_t>(16, 9)};
+    write_file("ql.pic", front::picture_file_bytes(front::encode_image_block(picture)));
+  }
+
+  // One whole run from the same starting files, keys from `tape` (through `quit_read`'s
+  // closing window if given), recorded to "recorded.txt" when `record` is set.
+  static RunRecord play(const platform::Tape& tape, std::uint64_t max_reads, bool record,
+                        std::optional<std::uint64_t> quit_read = {}) {
+    write_file("scores.txt", start_scores);
+    HeadlessPlatform headless(tape, max_reads);
+    std::optional<ClosedAtRead> closing;
+    if (quit_read) closing.emplace(headless, *quit_read);
+    platform::Platform& platform = closing ? static_cast<platform::Platform&>(*closing) : headless;
+
+    char* trace_text = nullptr;
+    std::size_t trace_size = 0;
+    std::FILE* trace_file = open_memstream(&trace_text, &trace_size);
+    runner::TraceWriter trace(trace_file, headless);
+    devices::Devices d(platform);
+    std::unique_ptr<devices::TapeRecorder> recorder;
+    if (record) {
+      recorder = devices::TapeRecorder::create("recorded.txt", platform);
+      EXPECT_NE(recorder, nullptr);
+      d.keyboard.record_to(recorder.get());
+    }
+    flight::Game game(d, &trace);
+    const devices::RunResult result =
+        devices::run_program(d, [&game] { flight::main_cycle(game); });
+    std::fclose(trace_file);
+    RunRecord run{std::string(trace_text, trace_size), result.outcome, read_file("scores.txt")};
+    std::free(trace_text);
+    return run;
+  }
+};
+
+// Two whole cycles: a name typed with edits, a burst of arrows that overfills the queue
+// (dropped with the bell), steering, Esc on the high-score screen, and a second name
+// that waiting reads take long before the read its line gives. The recorded tape,
+// which has each key at the read where it really entered, plays the same run again.
+TEST_F(TapeRecording, ARecordedRunReplaysToTheSameFramesAndScores) {
+  const platform::Tape tape = platform::parse_tape(
+      "0 \"Jxn\" left backspace \"o\" enter\n"
+      "40 right right right right right right right right right right right right right right"
+      " right right right right right right\n"
+      "90 up\n"
+      "5000 esc\n"
+      "9000 \"Al\" enter\n");
+  const RunRecord original = play(tape, 20'000, true);
+  const std::string recorded = read_file("recorded.txt");
+  const RunRecord replayed = play(platform::parse_tape(recorded), 20'000, false);
+
+  EXPECT_EQ(original.outcome, devices::Outcome::read_limit);
+  EXPECT_NE(original.scores, start_scores);
+  EXPECT_NE(original.trace.find("[1491,146]"), std::string::npos) << "no stroke was dropped";
+  EXPECT_NE(recorded.find("5001 \"A\"\n"), std::string::npos) << recorded;
+  EXPECT_EQ(replayed.outcome, original.outcome);
+  EXPECT_EQ(replayed.scores, original.scores);
+  EXPECT_TRUE(replayed.trace == original.trace) << "the replay's frames differ";
+}
+
+// A game closed in mid-flight wrote no score; its replay ends at the same read instead
+// of flying on to a game over that never happened.
+TEST_F(TapeRecording, AGameClosedInFlightReplaysToTheSameEnd) {
+  const platform::Tape tape = platform::parse_tape("0 \"Ann\" enter\n20 left\n");
+  const RunRecord original = play(tape, 20'000, true, 60);
+  const std::string recorded = read_file("recorded.txt");
+  const RunRecord replayed = play(platform::parse_tape(recorded), 20'000, false);
+
+  EXPECT_EQ(original.outcome, devices::Outcome::quit);
+  EXPECT_EQ(recorded,
+            "0 \"A\"\n0 \"n\"\n0 \"n\"\n0 enter\n20 left\n"
+            "60 ctrl-break  # the game was closed here\n");
+  EXPECT_EQ(replayed.outcome, devices::Outcome::break_key);
+  EXPECT_EQ(replayed.scores, std::string(start_scores));
+  const auto frames = [](const std::string& trace) {
+    return trace.substr(0, trace.rfind("{\"end"));
+  };
+  EXPECT_EQ(frames(replayed.trace), frames(original.trace));
+}
+
+TEST(TapeRecorder, AFileThatCannotBeWrittenIsReportedAndTheGamePlaysOn) {
+  HeadlessPlatform platform;
+  EXPECT_EQ(devices::TapeRecorder::create("/nonexistent-folder/tape.txt", platform), nullptr);
+  EXPECT_NE(platform.console().find("cannot record the keys to /nonexistent-folder/tape.txt"),
+            std::string::npos)
+      << platform.console();
+
+  // A full disk: the first failed write says so once, and recording stops.
+  HeadlessPlatform full_disk;
+  auto recorder = devices::TapeRecorder::create("/dev/full", full_disk);
+  ASSERT_NE(recorder, nullptr);
+  recorder->stroke(0, "a");
+  recorder->stroke(1, "b");
+  EXPECT_EQ(full_disk.console(),
+            "trench: recording to /dev/full stopped: No space left on device\n");
+}
+
+}  // namespace
