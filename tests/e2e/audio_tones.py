@@ -1,0 +1,172 @@
+#!/usr/bin/env python3
+"""Checks the wall tones in a recording of the game's sound against a headless trace.
+
+usage: audio_tones.py AUDIO TRACE [--whole]
+
+AUDIO holds the raw samples the sound device was given: 48 kHz, signed 16-bit
+little-endian, mono. TRACE is trench-headless's trace of the same keys. Every frame
+with wall contacts queues its notes at once, so each such frame must be one run of
+sound holding as many wall tones as the frame has notes, runs parted by silence:
+
+- a run is a 200.03 Hz square wave (1,193,182 / 5,965 Hz, half periods of 119.98
+  samples) of two levels +A and -A, silence being exactly 0;
+- its length is its notes' length, 3 timer periods each (3 x 2,048 / 1,193,182 s,
+  247.16 samples), to within one sample, whether it is the first tone or the last;
+- it starts with a whole half period, every half period but the last is whole
+  (two tones of a frame make one wave, no jump where they meet), and the last is the
+  part that the exact length leaves, after which the signal is back at 0;
+- it has no offset beyond that cut last half period.
+
+The runs must follow the trace's frames with contacts in order, each with the same
+number of notes; without --whole the trace may cover only the first part of the
+recording (the runs after it are checked for their shape alone).
+"""
+import json
+import statistics
+import sys
+from array import array
+
+SAMPLE_RATE_HZ = 48_000
+PIT_CLOCK_HZ = 1_193_182
+WALL_DIVISOR = 5_965
+WALL_PERIODS = 3
+TIMER_PERIOD_TICKS = 2_048
+
+HALF_PERIOD_SAMPLES = WALL_DIVISOR / 2 / PIT_CLOCK_HZ * SAMPLE_RATE_HZ  # 119.98
+TONE_SAMPLES = WALL_PERIODS * TIMER_PERIOD_TICKS / PIT_CLOCK_HZ * SAMPLE_RATE_HZ  # 247.16
+WALL_HZ = PIT_CLOCK_HZ / WALL_DIVISOR
+MIN_SILENCE_S = 0.010  # frames are 1/30 s apart; a frame's notes last 10.3 ms at most
+
+
+def read_samples(path):
+    samples = array("h")
+    with open(path, "rb") as f:
+        samples.frombytes(f.read())
+    if sys.byteorder != "little":
+        samples.byteswap()
+    return samples
+
+
+def runs_of_sound(samples):
+    """(start, end) of every maximal run of non-zero samples."""
+    runs = []
+    start = None
+    for i, value in enumerate(samples):
+        if value != 0 and start is None:
+            start = i
+        elif value == 0 and start is not None:
+            runs.append((start, i))
+            start = None
+    if start is not None:
+        runs.append((start, len(samples)))
+    return runs
+
+
+def half_periods(samples, start, end):
+    """Lengths of the runs of one sign inside a run of sound."""
+    lengths = []
+    for i in range(start, end):
+        if i == start or (samples[i] > 0) != (samples[i - 1] > 0):
+            lengths.append(0)
+        lengths[-1] += 1
+    return lengths
+
+
+def contact_frames(trace_path):
+    """(flight, frame, notes) of every frame that queued notes, in order."""
+    frames = []
+    with open(trace_path) as f:
+        for line in f:
+            record = json.loads(line)
+            if "tones" not in record:
+                continue
+            for tone in record["tones"]:
+                if tone != [WALL_DIVISOR, WALL_PERIODS]:
+                    raise SystemExit(f"trace: a note other than the wall tone: {record}")
+            if record["tones"]:
+                frames.append((record["flight"], record["frame"], len(record["tones"])))
+    return frames
+
+
+def check_run(samples, start, end, problems):
+    """Checks one run's shape; returns its number of notes and its whole half periods."""
+    where = f"run at {start / SAMPLE_RATE_HZ:.4f} s"
+    length = end - start
+    notes = max(1, round(length / TONE_SAMPLES))
+    if abs(length - notes * TONE_SAMPLES) > 1:
+        problems.append(f"{where}: {length} samples, not {notes} x {TONE_SAMPLES:.2f} +- 1")
+    halves = half_periods(samples, start, end)
+    whole, last = halves[:-1], halves[-1]
+    if not whole or any(abs(h - HALF_PERIOD_SAMPLES) >= 1 for h in whole):
+        problems.append(f"{where}: half periods {halves}, expected whole ones of "
+                        f"{HALF_PERIOD_SAMPLES:.2f} samples and a shorter last one")
+    if last > HALF_PERIOD_SAMPLES + 1:
+        problems.append(f"{where}: the last half period is {last} samples long")
+    if samples[start] <= 0:
+        problems.append(f"{where}: does not start on the high half")
+    mean = sum(samples[start:end]) / length
+    amplitude = abs(samples[start])
+    if abs(mean) > amplitude * (last + 1) / length:
+        problems.append(f"{where}: mean {mean:.1f}, more than its cut last half period and one "
+                        "sample give")
+    return notes, whole
+
+
+def main():
+    args = [a for a in sys.argv[1:] if not a.startswith("--")]
+    whole_trace = "--whole" in sys.argv[1:]
+    if len(args) != 2:
+        raise SystemExit(__doc__)
+    samples = read_samples(args[0])
+    expected = contact_frames(args[1])
+    problems = []
+
+    levels = set(samples) - {0}
+    if len(levels) != 2 or sum(levels) != 0:
+        problems.append(f"levels {sorted(levels)}: expected one level +A and -A besides 0")
+
+    runs = runs_of_sound(samples)
+    if runs and runs[-1][1] == len(samples):
+        problems.append("the recording ends in the middle of a tone")
+    notes = []
+    all_halves = []
+    for start, end in runs:
+        count, whole = check_run(samples, start, end, problems)
+        notes.append(count)
+        all_halves += whole
+    for (_, end), (start, _) in zip(runs, runs[1:]):
+        if start - end < MIN_SILENCE_S * SAMPLE_RATE_HZ:
+            problems.append(f"only {start - end} samples of silence before the run at "
+                            f"{start / SAMPLE_RATE_HZ:.4f} s")
+
+    expected_notes = [n for _, _, n in expected]
+    if whole_trace and len(runs) != len(expected):
+        problems.append(f"{len(runs)} runs of sound, but the trace has {len(expected)} "
+                        "frames with contacts")
+    if len(runs) < len(expected):
+        problems.append(f"only {len(runs)} runs of sound for {len(expected)} frames with contacts")
+    for i, ((flight, frame, count), heard) in enumerate(zip(expected, notes)):
+        if heard != count:
+            problems.append(f"flight {flight} frame {frame} queued {count} notes; run {i} "
+                            f"at {runs[i][0] / SAMPLE_RATE_HZ:.4f} s holds {heard}")
+            break
+
+    if all_halves:
+        measured_hz = SAMPLE_RATE_HZ / (2 * statistics.fmean(all_halves))
+        if abs(measured_hz - WALL_HZ) > 0.002 * WALL_HZ:
+            problems.append(f"measured {measured_hz:.3f} Hz, expected {WALL_HZ:.3f} Hz")
+    else:
+        measured_hz = 0.0
+    lengths = [end - start for start, end in runs]
+    print(f"{len(runs)} runs ({sum(notes)} tones; the trace: {len(expected)} frames, "
+          f"{sum(expected_notes)} notes); {measured_hz:.3f} Hz from {len(all_halves)} half "
+          f"periods; lengths {sorted(set(lengths))} samples; last run at "
+          f"{runs[-1][0] / SAMPLE_RATE_HZ if runs else 0:.3f} s of "
+          f"{len(samples) / SAMPLE_RATE_HZ:.3f} s")
+    for problem in problems[:20]:
+        print("problem:", problem)
+    return 1 if problems else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

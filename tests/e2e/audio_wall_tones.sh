@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# The wall tones as the player hears them: the game in a window plays whole cycles
+# (Return at the title, a flight without steering, Esc on the high-score screen) with
+# SDL's disk audio driver, and the samples it wrote are measured against a headless
+# trace of the same keys: one 200 Hz tone of 3 timer periods per contact, a frame's two
+# contacts as one unbroken wave of twice the length, silence between, and no tone
+# drifting out of shape however long the run (audio_tones.py says what it checks).
+set -uo pipefail
+build_dir=$(cd "$1" && pwd)
+source_dir=$(cd "$2" && pwd)
+source "$source_dir/tests/e2e/window_session.bash"
+
+cycles=3
+
+# True while a flight frame is shown: its shield bar's outline (colour 2, 00AA00)
+# starts at the picture's top left, where the other screens leave black.
+flight_shown() {
+  timeout 10 import -window "$window" "$work_dir/now.png" 2>/dev/null || return 2
+  convert "$work_dir/now.png" -depth 8 "$work_dir/now.ppm" 2>/dev/null || return 2
+  python3 - "$work_dir/now.ppm" <<'PY'
+import sys
+data = open(sys.argv[1], 'rb').read()
+fields = data.split(maxsplit=4)
+w, h = int(fields[1]), int(fields[2])
+ph = min(h, w * 3 // 4)
+pw = min(w, ph * 4 // 3)
+x, y = (w - pw) // 2 + pw * 3 // 640, (h - ph) // 2 + ph // 400  # page pixel (1.5, 0.5)
+i = 3 * (y * w + x)
+sys.exit(0 if tuple(fields[4][i:i + 3]) == (0x00, 0xAA, 0x00) else 1)
+PY
+}
+
+# Waits up to $2 seconds until flight_shown gives $1 (0: a flight, 1: no flight).
+wait_until_flight() {
+  for _ in $(seq "$2"); do
+    expect_running "the screen changed"
+    flight_shown
+    [ "$?" = "$1" ] && return 0
+    sleep 1
+  done
+  return 1
+}
+
+start_x_server
+start_game SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work_dir/audio.raw"
+for cycle in $(seq "$cycles"); do
+  xdotool key Return
+  wait_until_flight 0 10 || fail "cycle $cycle: no flight after Return at the title"
+  wait_until_flight 1 120 || fail "cycle $cycle: the flight did not end within 120 s"
+  sleep 0.5
+  xdotool key Escape
+  sleep 1
+done
+expect_running "the end"
+kill -TERM "$game_pid"
+wait_for_game_end 5
+[ "$status" = 0 ] || fail "SIGTERM at the title: exit status $status, expected 0"
+[ -s "$work_dir/audio.raw" ] || fail "the disk audio driver wrote nothing"
+
+# The first flight comes straight from the start of the run, so a headless run of the
+# same keys flies it exactly; later ones depend on how long each high-score screen
+# was shown before Esc.
+echo "0 enter" >"$work_dir/first.tape"
+(cd "$work_dir" && "$build_dir/trench-headless" --tape first.tape --trace trace.jsonl \
+  --max-reads 1000 >/dev/null)
+python3 - "$work_dir/trace.jsonl" <<'PY' || fail "headless trace of the first flight"
+import json, sys
+frames = [json.loads(line) for line in open(sys.argv[1])]
+assert any(f.get("flight") == 0 for f in frames)
+PY
+python3 "$source_dir/tests/e2e/audio_tones.py" "$work_dir/audio.raw" "$work_dir/trace.jsonl" ||
+  fail "the recorded tones"
+echo "PASS"
