@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Checks the wall tones in a recording of the game's sound against a headless trace.
 
-usage: audio_tones.py AUDIO TRACE [--whole]
+usage: audio_tones.py AUDIO TRACE
 
 AUDIO holds the raw samples the sound device was given: 48 kHz, signed 16-bit
 little-endian, mono. TRACE is trench-headless's trace of the same keys. Every frame
@@ -17,9 +17,8 @@ sound holding as many wall tones as the frame has notes, runs parted by silence:
   part that the exact length leaves, after which the signal is back at 0;
 - it has no offset beyond that cut last half period.
 
-The runs must follow the trace's frames with contacts in order, each with the same
-number of notes; without --whole the trace may cover only the first part of the
-recording (the runs after it are checked for their shape alone).
+The runs must be the trace's frames with contacts, in order, each with the same
+number of notes.
 """
 import json
 import statistics
@@ -35,7 +34,6 @@ TIMER_PERIOD_TICKS = 2_048
 HALF_PERIOD_SAMPLES = WALL_DIVISOR / 2 / PIT_CLOCK_HZ * SAMPLE_RATE_HZ  # 119.98
 TONE_SAMPLES = WALL_PERIODS * TIMER_PERIOD_TICKS / PIT_CLOCK_HZ * SAMPLE_RATE_HZ  # 247.16
 WALL_HZ = PIT_CLOCK_HZ / WALL_DIVISOR
-MIN_SILENCE_S = 0.010  # frames are 1/30 s apart; a frame's notes last 10.3 ms at most
 
 
 def read_samples(path):
@@ -113,8 +111,7 @@ def check_run(samples, start, end, problems):
 
 
 def main():
-    args = [a for a in sys.argv[1:] if not a.startswith("--")]
-    whole_trace = "--whole" in sys.argv[1:]
+    args = sys.argv[1:]
     if len(args) != 2:
         raise SystemExit(__doc__)
     samples = read_samples(args[0])
@@ -134,17 +131,11 @@ def main():
         count, whole = check_run(samples, start, end, problems)
         notes.append(count)
         all_halves += whole
-    for (_, end), (start, _) in zip(runs, runs[1:]):
-        if start - end < MIN_SILENCE_S * SAMPLE_RATE_HZ:
-            problems.append(f"only {start - end} samples of silence before the run at "
-                            f"{start / SAMPLE_RATE_HZ:.4f} s")
 
     expected_notes = [n for _, _, n in expected]
-    if whole_trace and len(runs) != len(expected):
+    if len(runs) != len(expected):
         problems.append(f"{len(runs)} runs of sound, but the trace has {len(expected)} "
                         "frames with contacts")
-    if len(runs) < len(expected):
-        problems.append(f"only {len(runs)} runs of sound for {len(expected)} frames with contacts")
     for i, ((flight, frame, count), heard) in enumerate(zip(expected, notes)):
         if heard != count:
             problems.append(f"flight {flight} frame {frame} queued {count} notes; run {i} "
@@ -158,9 +149,13 @@ def main():
     else:
         measured_hz = 0.0
     lengths = [end - start for start, end in runs]
+    # Frames are 1/30 s apart, but one shown late is followed by the next on time, so
+    # the silence between frames is reported, not judged (the pacing tool measures it).
+    silences = [b[0] - a[1] for a, b in zip(runs, runs[1:])]
     print(f"{len(runs)} runs ({sum(notes)} tones; the trace: {len(expected)} frames, "
           f"{sum(expected_notes)} notes); {measured_hz:.3f} Hz from {len(all_halves)} half "
-          f"periods; lengths {sorted(set(lengths))} samples; last run at "
+          f"periods; lengths {sorted(set(lengths))} samples; shortest silence "
+          f"{min(silences, default=0) / SAMPLE_RATE_HZ * 1000:.1f} ms; last run at "
           f"{runs[-1][0] / SAMPLE_RATE_HZ if runs else 0:.3f} s of "
           f"{len(samples) / SAMPLE_RATE_HZ:.3f} s")
     for problem in problems[:20]:

@@ -2,7 +2,7 @@
 # The wall tones as the player hears them: the game in a window plays whole cycles
 # (Return at the title, a flight without steering, Esc on the high-score screen) with
 # SDL's disk audio driver, and the samples it wrote are measured against a headless
-# trace of the same keys: one 200 Hz tone of 3 timer periods per contact, a frame's two
+# replay of the keys it recorded: one 200 Hz tone of 3 timer periods per contact, a frame's two
 # contacts as one unbroken wave of twice the length, silence between, and no tone
 # drifting out of shape however long the run (audio_tones.py says what it checks).
 set -uo pipefail
@@ -42,7 +42,8 @@ wait_until_flight() {
 }
 
 start_x_server
-start_game SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work_dir/audio.raw"
+start_game SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work_dir/audio.raw" \
+  TRENCH_RECORD="$work_dir/keys.tape"
 for cycle in $(seq "$cycles"); do
   xdotool key Return
   wait_until_flight 0 10 || fail "cycle $cycle: no flight after Return at the title"
@@ -57,17 +58,17 @@ wait_for_game_end 5
 [ "$status" = 0 ] || fail "SIGTERM at the title: exit status $status, expected 0"
 [ -s "$work_dir/audio.raw" ] || fail "the disk audio driver wrote nothing"
 
-# The first flight comes straight from the start of the run, so a headless run of the
-# same keys flies it exactly; later ones depend on how long each high-score screen
-# was shown before Esc.
-echo "0 enter" >"$work_dir/first.tape"
-(cd "$work_dir" && "$build_dir/trench-headless" --tape first.tape --trace trace.jsonl \
-  --max-reads 1000 >/dev/null)
-python3 - "$work_dir/trace.jsonl" <<'PY' || fail "headless trace of the first flight"
-import json, sys
-frames = [json.loads(line) for line in open(sys.argv[1])]
-assert any(f.get("flight") == 0 for f in frames)
-PY
-python3 "$source_dir/tests/e2e/audio_tones.py" "$work_dir/audio.raw" "$work_dir/trace.jsonl" ||
+# The keys the game recorded, replayed headless from the same starting folder, fly the
+# same flights: their trace says which frames touched a wall.
+replay_dir="$work_dir/replay"
+mkdir "$replay_dir"
+cp "$build_dir/ql.pic" "$source_dir/assets/scores.txt" "$replay_dir/"
+(cd "$replay_dir" && "$build_dir/trench-headless" --tape "$work_dir/keys.tape" \
+  --trace trace.jsonl >replay.txt)
+# (The tape ends where SIGTERM closed the game, which a replay plays as Ctrl+Break.)
+grep -q "^end: break$" "$replay_dir/replay.txt" || fail "replay: $(tail -n 1 "$replay_dir/replay.txt")"
+[ "$(grep -c '"flight":'"$((cycles - 1))"',"frame":0,' "$replay_dir/trace.jsonl")" = 1 ] ||
+  fail "the replay did not fly $cycles flights"
+python3 "$source_dir/tests/e2e/audio_tones.py" "$work_dir/audio.raw" "$replay_dir/trace.jsonl" ||
   fail "the recorded tones"
 echo "PASS"
