@@ -54,6 +54,7 @@ Window::~Window() {
 }
 
 void Window::draw(const std::uint8_t* pixels, int width, int height, const Palette& palette) {
+  if (log_) log_->drawing();
   pixels_.assign(pixels,
                  pixels + static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
   width_ = width;
@@ -61,13 +62,18 @@ void Window::draw(const std::uint8_t* pixels, int width, int height, const Palet
   palette_ = palette;
   upload();
   render();
+  if (log_) log_->drawn();
 }
 
-void Window::present() { SDL_RenderPresent(renderer_); }
+void Window::present() {
+  if (log_) log_->presenting();
+  SDL_RenderPresent(renderer_);
+  if (log_) log_->shown();
+}
 
 void Window::redraw() {
   render();
-  present();
+  SDL_RenderPresent(renderer_);
 }
 
 void Window::upload() {

@@ -5,9 +5,11 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/sdl/frame_log.h"
 
 namespace platform::sdl {
 
@@ -47,6 +49,7 @@ class Window {
   int width_ = 0;
   int height_ = 0;
   Palette palette_{};
+  std::unique_ptr<FrameLog> log_ = FrameLog::from_environment();  // null: no timing kept
 };
 
 }  // namespace platform::sdl

@@ -1,0 +1,41 @@
+#include "platform/sdl/frame_log.h"
+
+#include <time.h>
+
+#include <cstdlib>
+
+namespace platform::sdl {
+
+namespace {
+std::int64_t ns_of(clockid_t clock) {
+  timespec t{};
+  clock_gettime(clock, &t);
+  return std::int64_t{t.tv_sec} * 1'000'000'000 + t.tv_nsec;
+}
+}  // namespace
+
+Moment moment_now() { return {ns_of(CLOCK_MONOTONIC), ns_of(CLOCK_THREAD_CPUTIME_ID)}; }
+
+std::unique_ptr<FrameLog> FrameLog::from_environment() {
+  const char* path = std::getenv("TRENCH_FRAME_LOG");
+  if (path == nullptr || *path == '\0') return nullptr;
+  std::FILE* file = std::fopen(path, "w");
+  if (file == nullptr) {
+    std::fprintf(stderr, "trench: cannot write the frame log %s\n", path);
+    return nullptr;
+  }
+  return std::unique_ptr<FrameLog>(new FrameLog(file));
+}
+
+FrameLog::~FrameLog() { std::fclose(file_); }
+
+void FrameLog::shown() {
+  const Moment shown = moment_now();
+  std::fprintf(file_, "%lld %lld %lld %lld %lld %lld %lld %lld\n",
+               static_cast<long long>(draw_.wall_ns), static_cast<long long>(draw_.cpu_ns),
+               static_cast<long long>(drawn_.wall_ns), static_cast<long long>(drawn_.cpu_ns),
+               static_cast<long long>(present_.wall_ns), static_cast<long long>(present_.cpu_ns),
+               static_cast<long long>(shown.wall_ns), static_cast<long long>(shown.cpu_ns));
+}
+
+}  // namespace platform::sdl

@@ -1,0 +1,43 @@
+// TRENCH_FRAME_LOG=FILE: the window writes one line per picture it shows with the times
+// of the steps of showing it, for measuring the pacing and the cost of each step.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+
+namespace platform::sdl {
+
+// One moment on two clocks: the monotonic wall clock and the CPU time of the calling
+// thread, both in nanoseconds.
+struct Moment {
+  std::int64_t wall_ns;
+  std::int64_t cpu_ns;
+};
+Moment moment_now();
+
+// A line per picture, all times in ns:
+//   draw_wall draw_cpu drawn_wall drawn_cpu present_wall present_cpu shown_wall shown_cpu
+// from the start of drawing (palette conversion and upload), its end, the start of
+// presenting (after the wait for the pacing slot) and its end.
+class FrameLog {
+ public:
+  // Null unless TRENCH_FRAME_LOG names a file that can be written.
+  static std::unique_ptr<FrameLog> from_environment();
+  ~FrameLog();
+  FrameLog(const FrameLog&) = delete;
+  FrameLog& operator=(const FrameLog&) = delete;
+
+  void drawing() { draw_ = moment_now(); }
+  void drawn() { drawn_ = moment_now(); }
+  void presenting() { present_ = moment_now(); }
+  void shown();  // writes the line
+
+ private:
+  explicit FrameLog(std::FILE* file) : file_(file) {}
+
+  std::FILE* file_;
+  Moment draw_{}, drawn_{}, present_{};
+};
+
+}  // namespace platform::sdl
