@@ -9,7 +9,6 @@
 namespace front {
 namespace {
 
-constexpr char score_file_name[] = "scores.txt";
 constexpr int score_file_number = 1;
 constexpr int colour_range = 15;  // repaint colours 0 to 15
 constexpr int heading_row = 8;

@@ -14,6 +14,8 @@ class Game;
 
 namespace front {
 
+constexpr char score_file_name[] = "scores.txt";
+
 struct HighScoreEntry {
   float value = 0;
   std::string name;

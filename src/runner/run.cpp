@@ -16,19 +16,6 @@
 namespace runner {
 namespace {
 
-platform::Tape load_tape(const std::optional<std::string>& file) {
-  if (!file) return {};
-  std::ifstream in(*file, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (!in) throw RunnerError("cannot read the tape " + *file);
-  try {
-    return platform::parse_tape(text.str());
-  } catch (const platform::TapeError& error) {
-    throw RunnerError(*file + ": " + error.what());
-  }
-}
-
 struct FileCloser {
   void operator()(std::FILE* file) const { std::fclose(file); }
 };
@@ -44,6 +31,18 @@ File open_trace(const std::string& name) {
 std::string first_word(const std::string& text) { return text.substr(0, text.find(' ')); }
 
 }  // namespace
+
+platform::Tape load_tape(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (!in) throw RunnerError("cannot read the tape " + file);
+  try {
+    return platform::parse_tape(text.str());
+  } catch (const platform::TapeError& error) {
+    throw RunnerError(file + ": " + error.what());
+  }
+}
 
 std::string end_text(const devices::RunResult& result) {
   switch (result.outcome) {
@@ -66,7 +65,8 @@ std::string end_text(const devices::RunResult& result) {
 }
 
 RunSummary run(const Options& options) {
-  platform::headless::HeadlessPlatform platform(load_tape(options.tape), options.max_reads);
+  platform::headless::HeadlessPlatform platform(
+      options.tape ? load_tape(*options.tape) : platform::Tape{}, options.max_reads);
 
   std::optional<FrameDumps> dumps;
   if (options.frames || options.png) {

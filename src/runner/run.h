@@ -5,6 +5,7 @@
 #include <string>
 
 #include "devices/program.h"
+#include "platform/tape.h"
 #include "runner/options.h"
 
 namespace runner {
@@ -14,6 +15,9 @@ struct RunSummary {
   int exit_status;      // the game's
   std::string console;  // what the game wrote to the console
 };
+
+// The tape in a file; throws RunnerError when it cannot be read or parsed.
+platform::Tape load_tape(const std::string& file);
 
 // Throws RunnerError for a tape that cannot be read or parsed and for outputs
 // that cannot be written.

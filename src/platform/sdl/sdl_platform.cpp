@@ -14,12 +14,14 @@
 #include "platform/sdl/screenshot.h"
 #include "platform/sdl/speaker.h"
 #include "platform/sdl/window.h"
+#include "platform/tape_input.h"
 
 namespace platform::sdl {
 
 namespace {
 constexpr std::size_t max_buffered_strokes = 64;  // far more than a player types between reads
 constexpr int wait_slice_ms = 50;                 // how soon a waiting read notices a signal
+constexpr std::int64_t replay_typing_pause_ns = ns_per_s / 8;  // a waiting read's stroke
 
 // Video drivers that show nothing. SDL falls back on them when no display can be reached;
 // the game then runs unseen, waiting for keys that never come, so they count as no window
@@ -54,16 +56,22 @@ struct SdlLibrary {
   SdlLibrary& operator=(const SdlLibrary&) = delete;
 };
 
-SdlPlatform::SdlPlatform() : SdlPlatform(frame_rate_from(std::getenv("TRENCH_FPS"))) {}
+SdlPlatform::SdlPlatform() : SdlPlatform(frame_rate_from(std::getenv("TRENCH_FPS")), nullptr) {}
 
-SdlPlatform::SdlPlatform(const FrameRate& rate)
+SdlPlatform::SdlPlatform(Tape replay)
+    : SdlPlatform(frame_rate_from(std::getenv("TRENCH_FPS")),
+                  std::make_unique<TapeInput>(std::move(replay))) {}
+
+SdlPlatform::SdlPlatform(const FrameRate& rate, std::unique_ptr<TapeInput> replay)
     : frame_slots_(rate.frames_per_s),
       scroll_slots_(2 * rate.frames_per_s),
       library_(std::make_unique<SdlLibrary>()),
       window_(std::make_unique<Window>()),
-      speaker_(std::make_unique<Speaker>(clock_)) {
+      speaker_(std::make_unique<Speaker>(clock_)),
+      replay_(std::move(replay)),
+      screenshot_folder_(std::filesystem::current_path()) {
   if (!rate.problem.empty()) console_error("trench: " + rate.problem + "\n");
-  SDL_StartTextInput();
+  if (!replay_) SDL_StartTextInput();
 }
 
 SdlPlatform::~SdlPlatform() = default;
@@ -77,19 +85,32 @@ void SdlPlatform::show(const std::uint8_t* pixels, int width, int height, const 
   window_->present();
 }
 
-InputState SdlPlatform::poll_input(std::uint64_t, InputSink& sink) {
+InputState SdlPlatform::poll_input(std::uint64_t read, InputSink& sink) {
   pump_events();
   deliver(sink);
-  return InputState::more;
+  return replay_ ? replay_->poll(read, sink) : InputState::more;
 }
 
 InputState SdlPlatform::wait_input(InputSink& sink) {
+  if (replay_) return wait_replayed(sink);
   for (;;) {
     pump_events();
     if (deliver(sink)) return InputState::more;
     SDL_Event event;
     if (SDL_WaitEventTimeout(&event, wait_slice_ms) != 0) handle(event);
   }
+}
+
+// The pause shows the page as it stands (a prompt, the name typed so far) before the
+// next stroke; the window's own keys and Esc keep working meanwhile.
+InputState SdlPlatform::wait_replayed(InputSink& sink) {
+  const std::int64_t until = clock_.now_ns() + replay_typing_pause_ns;
+  do {
+    pump_events();
+    if (deliver(sink)) return InputState::more;
+    clock_.sleep_for(std::min(until - clock_.now_ns(), std::int64_t{wait_slice_ms} * 1'000'000));
+  } while (clock_.now_ns() < until);
+  return replay_->wait(sink);
 }
 
 void SdlPlatform::speaker_play(Note note) { speaker_->play(note); }
@@ -134,10 +155,14 @@ void SdlPlatform::handle(const SDL_Event& event) {
       KeyAction action = key_action(event.key);
       switch (action.kind) {
         case KeyAction::Kind::stroke:
-          add_stroke(std::move(action.bytes));
+          if (!replay_) {
+            add_stroke(std::move(action.bytes));
+          } else if (action.bytes == "\x1b") {
+            quit_pending_ = true;  // a replay's keys come from its tape: Esc only leaves
+          }
           break;
         case KeyAction::Kind::break_key:
-          break_pending_ = true;
+          if (!replay_) break_pending_ = true;
           break;
         case KeyAction::Kind::full_screen:
           window_->toggle_full_screen();
@@ -151,7 +176,7 @@ void SdlPlatform::handle(const SDL_Event& event) {
       break;
     }
     case SDL_TEXTINPUT:
-      if (text_belongs_to_control_key(SDL_GetModState())) break;
+      if (replay_ || text_belongs_to_control_key(SDL_GetModState())) break;
       for (const char code : cp437_from_utf8(event.text.text)) add_stroke(std::string(1, code));
       break;
     default:
@@ -162,8 +187,9 @@ void SdlPlatform::handle(const SDL_Event& event) {
 void SdlPlatform::save_screenshot() {
   if (window_->pixels().empty()) return;
   try {
-    const auto paths = platform::sdl::save_screenshot(".", window_->pixels(), window_->width(),
-                                                      window_->height(), window_->palette());
+    const auto paths =
+        platform::sdl::save_screenshot(screenshot_folder_, window_->pixels(), window_->width(),
+                                       window_->height(), window_->palette());
     std::string names;
     for (const auto& path : paths) names += " " + path.filename().string();
     std::printf("Saved%s\n", names.c_str());

@@ -4,14 +4,20 @@
 
 #include <cstdint>
 #include <deque>
+#include <filesystem>
 #include <memory>
 #include <string>
 
 #include "platform/platform.h"
 #include "platform/sdl/clock.h"
 #include "platform/sdl/pacing.h"
+#include "platform/tape.h"
 
 union SDL_Event;
+
+namespace platform {
+class TapeInput;
+}
 
 namespace platform::sdl {
 
@@ -21,7 +27,12 @@ struct SdlLibrary;
 
 class SdlPlatform final : public Platform {
  public:
-  SdlPlatform();  // throws std::runtime_error when no window can be opened
+  // Both throw std::runtime_error when no window can be opened. Screenshots go to the
+  // folder that is current now.
+  SdlPlatform();  // keys from the keyboard
+  // Keys from the tape, released by the tape's rules (a waiting read after a short
+  // pause, so that typing can be followed); the keyboard's Esc asks to end.
+  explicit SdlPlatform(Tape replay);
   ~SdlPlatform() override;
 
   void show(const std::uint8_t* pixels, int width, int height, const Palette& palette,
@@ -35,12 +46,13 @@ class SdlPlatform final : public Platform {
   void console_error(std::string_view text) override;
 
  private:
-  explicit SdlPlatform(const FrameRate& rate);
+  SdlPlatform(const FrameRate& rate, std::unique_ptr<TapeInput> replay);
   void pump_events();
   void handle(const SDL_Event& event);
   void add_stroke(std::string bytes);
   bool deliver(InputSink& sink);  // true when anything was delivered
-  void save_screenshot();         // F12: the visible page into the current folder
+  InputState wait_replayed(InputSink& sink);
+  void save_screenshot();  // F12: the visible page into the current folder
 
   Clock clock_;
   SlotPacer frame_slots_;
@@ -48,6 +60,8 @@ class SdlPlatform final : public Platform {
   std::unique_ptr<SdlLibrary> library_;
   std::unique_ptr<Window> window_;
   std::unique_ptr<Speaker> speaker_;
+  std::unique_ptr<TapeInput> replay_;  // null: the keyboard plays
+  std::filesystem::path screenshot_folder_;
   // What arrived since the game last asked.
   std::deque<std::string> strokes_;
   bool break_pending_ = false;

@@ -1,0 +1,48 @@
+#include "runner/scratch_copy.h"
+
+#include <stdlib.h>
+
+#include <array>
+#include <string>
+#include <system_error>
+
+#include "front/high_scores.h"
+#include "front/picture_file.h"
+#include "runner/runner_error.h"
+
+namespace runner {
+namespace {
+
+constexpr std::array<const char*, 2> game_files = {front::picture_file_name,
+                                                   front::score_file_name};
+
+}  // namespace
+
+ScratchCopy::ScratchCopy() : original_(std::filesystem::current_path()) {
+  std::string pattern = (std::filesystem::temp_directory_path() / "trench-replay-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) {
+    throw RunnerError("cannot make a temporary folder for the replay in " +
+                      std::filesystem::temp_directory_path().string());
+  }
+  copy_ = pattern;
+  try {
+    for (const char* name : game_files) {
+      if (std::filesystem::exists(original_ / name))
+        std::filesystem::copy_file(original_ / name, copy_ / name);
+    }
+    std::filesystem::current_path(copy_);
+  } catch (const std::filesystem::filesystem_error& failure) {
+    std::error_code ignored;
+    std::filesystem::remove_all(copy_, ignored);
+    throw RunnerError(std::string("cannot copy the game's files for the replay: ") +
+                      failure.what());
+  }
+}
+
+ScratchCopy::~ScratchCopy() {
+  std::error_code ignored;
+  std::filesystem::current_path(original_, ignored);
+  std::filesystem::remove_all(copy_, ignored);
+}
+
+}  // namespace runner
