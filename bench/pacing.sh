@@ -22,8 +22,7 @@ if [ -n "$size" ]; then
   xdotool windowmove "$window" 0 0 windowsize "$window" "${size%x*}" "${size#*x}"
   sleep 0.5
 fi
-echo "window: $(xdotool getwindowgeometry "$window" | sed -n 's/ *Geometry: //p'), " \
-  "renderer: ${SDL_RENDER_DRIVER:-default}"
+echo "window $(xdotool getwindowgeometry "$window" | sed -n 's/ *Geometry: //p')"
 xdotool key Return
 sleep 1
 expect_running "the measurement"

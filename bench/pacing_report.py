@@ -7,7 +7,8 @@
   pacing_report.py report SAMPLE.json FRAME_LOG
       the frame intervals and the cost of each step of a frame within the sample, from
       the log the game writes with TRENCH_FRAME_LOG (one line per shown picture: wall and
-      thread CPU ns at the start of drawing, its end, the start of presenting, its end).
+      thread CPU ns at the start of drawing, its end, the start of presenting, its end;
+      lines starting with # say how the pictures are shown).
 """
 import json
 import os
@@ -59,7 +60,9 @@ def report(sample_path, log_path):
     start_ns, end_ns = measured["start_s"] * 1e9, measured["end_s"] * 1e9
     seconds = measured["end_s"] - measured["start_s"]
     with open(log_path) as f:
-        frames = [[int(v) for v in line.split()] for line in f if line.strip()]
+        lines = [line.strip() for line in f if line.strip()]
+    notes = [line[1:].strip() for line in lines if line.startswith("#")]
+    frames = [[int(v) for v in line.split()] for line in lines if not line.startswith("#")]
     # Each frame with the one before it, so that the game's own work between them counts.
     pairs = [(a, b) for a, b in zip(frames, frames[1:]) if start_ns <= b[6] <= end_ns]
     if len(pairs) < 2:
@@ -68,7 +71,8 @@ def report(sample_path, log_path):
     def interval_ms(index):
         return [(b[index] - a[index]) / 1e6 for a, b in pairs]
 
-    print(f"{len(pairs)} pictures in {seconds:.2f} s: {len(pairs) / seconds:.2f} a second")
+    print(f"{'; '.join(notes)}: {len(pairs)} pictures in {seconds:.2f} s, "
+          f"{len(pairs) / seconds:.2f} a second")
     for what, index in (("slot (presenting starts)", 4), ("shown (presenting ends)", 6)):
         values = interval_ms(index)
         p99 = percentile(values, 0.99)

@@ -29,6 +29,8 @@ std::unique_ptr<FrameLog> FrameLog::from_environment() {
 
 FrameLog::~FrameLog() { std::fclose(file_); }
 
+void FrameLog::note(const std::string& text) { std::fprintf(file_, "# %s\n", text.c_str()); }
+
 void FrameLog::shown() {
   const Moment shown = moment_now();
   std::fprintf(file_, "%lld %lld %lld %lld %lld %lld %lld %lld\n",

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <string>
 
 namespace platform::sdl {
 
@@ -16,7 +17,7 @@ struct Moment {
 };
 Moment moment_now();
 
-// A line per picture, all times in ns:
+// A line per picture, all times in ns (and lines starting with # that say how it is shown):
 //   draw_wall draw_cpu drawn_wall drawn_cpu present_wall present_cpu shown_wall shown_cpu
 // from the start of drawing (palette conversion and upload), its end, the start of
 // presenting (after the wait for the pacing slot) and its end.
@@ -28,6 +29,7 @@ class FrameLog {
   FrameLog(const FrameLog&) = delete;
   FrameLog& operator=(const FrameLog&) = delete;
 
+  void note(const std::string& text);  // a line "# text"
   void drawing() { draw_ = moment_now(); }
   void drawn() { drawn_ = moment_now(); }
   void presenting() { present_ = moment_now(); }

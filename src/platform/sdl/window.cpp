@@ -4,6 +4,7 @@
 #include <array>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "platform/sdl/letterbox.h"
 
@@ -26,6 +27,45 @@ std::runtime_error sdl_failure(const char* what) {
   return std::runtime_error(std::string(what) + ": " + SDL_GetError());
 }
 
+// GL implementations that draw on the CPU, by the start of their GL_RENDERER string.
+constexpr std::array<std::string_view, 4> cpu_gl_renderers = {"llvmpipe", "softpipe",
+                                                              "Software Rasterizer", "SWR"};
+constexpr unsigned gl_renderer_string = 0x1F01;  // GL_RENDERER
+
+bool draws_on_cpu(SDL_Renderer* renderer) {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer, &info) != 0 ||
+      std::string_view(info.name).rfind("opengl", 0) != 0)
+    return false;
+  // The renderer's GL context is the current one right after it was made.
+  using GetString = const unsigned char* (*)(unsigned);
+  const auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const unsigned char* name = get_string != nullptr ? get_string(gl_renderer_string) : nullptr;
+  if (name == nullptr) return false;
+  const std::string_view gl(reinterpret_cast<const char*>(name));
+  return std::any_of(cpu_gl_renderers.begin(), cpu_gl_renderers.end(),
+                     [gl](std::string_view cpu) { return gl.starts_with(cpu); });
+}
+
+// The window's renderer: the graphics card's where there is one. A GL that draws on the
+// CPU (a virtual X server, a machine without a graphics driver) costs several times what
+// SDL's software renderer on the window's own framebuffer does, so that one is taken
+// then, unless SDL_RENDER_DRIVER names a renderer. The game keeps its own time:
+// presenting never waits for the monitor.
+SDL_Renderer* create_renderer(SDL_Window* window) {
+  // The software renderer draws straight into the window system's framebuffer rather
+  // than through a GL texture of its own.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+  if (renderer != nullptr && SDL_GetHint(SDL_HINT_RENDER_DRIVER) == nullptr &&
+      draws_on_cpu(renderer)) {
+    SDL_DestroyRenderer(renderer);
+    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  }
+  if (renderer == nullptr) renderer = SDL_CreateRenderer(window, -1, 0);
+  return renderer;
+}
+
 }  // namespace
 
 Window::Window() {
@@ -35,20 +75,21 @@ Window::Window() {
                        units * unit_h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (window_ == nullptr) throw sdl_failure("cannot open a window");
   SDL_SetWindowMinimumSize(window_, unit_w, unit_h);
-  // The game keeps its own time: presenting never waits for the monitor.
-  renderer_ =
-      SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
-  if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+  renderer_ = create_renderer(window_);
   if (renderer_ == nullptr) {
     SDL_DestroyWindow(window_);
     throw sdl_failure("cannot draw in the window");
+  }
+  if (log_) {
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(renderer_, &info);
+    log_->note(std::string("renderer ") + info.name);
   }
   redraw();
 }
 
 Window::~Window() {
-  if (scaled_texture_ != nullptr) SDL_DestroyTexture(scaled_texture_);
-  if (page_texture_ != nullptr) SDL_DestroyTexture(page_texture_);
+  if (texture_ != nullptr) SDL_DestroyTexture(texture_);
   SDL_DestroyRenderer(renderer_);
   SDL_DestroyWindow(window_);
 }
@@ -60,7 +101,6 @@ void Window::draw(const std::uint8_t* pixels, int width, int height, const Palet
   width_ = width;
   height_ = height;
   palette_ = palette;
-  upload();
   render();
   if (log_) log_->drawn();
 }
@@ -76,77 +116,48 @@ void Window::redraw() {
   SDL_RenderPresent(renderer_);
 }
 
-void Window::upload() {
-  if (pixels_.empty()) return;
-  int texture_w = 0;
-  int texture_h = 0;
-  if (page_texture_ != nullptr)
-    SDL_QueryTexture(page_texture_, nullptr, nullptr, &texture_w, &texture_h);
-  if (page_texture_ == nullptr || texture_w != width_ || texture_h != height_) {
-    if (page_texture_ != nullptr) SDL_DestroyTexture(page_texture_);
-    page_texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
-                                      SDL_TEXTUREACCESS_STREAMING, width_, height_);
-    if (page_texture_ == nullptr) return;
-    SDL_SetTextureScaleMode(page_texture_, SDL_ScaleModeNearest);
+// The picture is scaled on the CPU straight to its final size and copied to the window
+// as it is: one upload and one unscaled copy, the cheapest a renderer can do, and the
+// same picture on every renderer.
+bool Window::upload(int final_w, int final_h) {
+  if (pixels_.empty()) return false;
+  if (!scaler_ || scaler_->final_w() != final_w || scaler_->final_h() != final_h ||
+      page_w_ != width_ || page_h_ != height_) {
+    scaler_.emplace(width_, height_, final_w, final_h);
+    page_w_ = width_;
+    page_h_ = height_;
+    if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+    texture_ = nullptr;
   }
-  std::array<std::uint32_t, 16> argb{};
-  for (std::size_t i = 0; i < argb.size(); ++i) {
-    const Rgb& c = palette_[i];
-    argb[i] = 0xFF00'0000u | std::uint32_t{c.r} << 16 | std::uint32_t{c.g} << 8 | c.b;
+  if (texture_ == nullptr) {
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                 final_w, final_h);
+    if (texture_ == nullptr) return false;
   }
   void* target = nullptr;
   int pitch = 0;
-  if (SDL_LockTexture(page_texture_, nullptr, &target, &pitch) != 0) return;
-  const std::uint8_t* from = pixels_.data();
-  for (int y = 0; y < height_; ++y) {
-    auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(target) + y * pitch);
-    for (int x = 0; x < width_; ++x) row[x] = argb[*from++ & 0x0F];
-  }
-  SDL_UnlockTexture(page_texture_);
-}
-
-SDL_Texture* Window::scaled_texture(int w, int h) {
-  if (scaled_texture_ != nullptr && scaled_w_ == w && scaled_h_ == h) return scaled_texture_;
-  if (scaled_texture_ != nullptr) SDL_DestroyTexture(scaled_texture_);
-  scaled_texture_ =
-      SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
-  scaled_w_ = w;
-  scaled_h_ = h;
-  if (scaled_texture_ != nullptr) SDL_SetTextureScaleMode(scaled_texture_, SDL_ScaleModeLinear);
-  return scaled_texture_;
+  if (SDL_LockTexture(texture_, nullptr, &target, &pitch) != 0) return false;
+  scaler_->scale(pixels_.data(), palette_, static_cast<std::uint32_t*>(target),
+                 static_cast<std::size_t>(pitch) / sizeof(std::uint32_t));
+  SDL_UnlockTexture(texture_);
+  return true;
 }
 
 void Window::render() {
   int out_w = 0;
   int out_h = 0;
   SDL_GetRendererOutputSize(renderer_, &out_w, &out_h);
-  SDL_Texture* scaled = nullptr;
   const Rect final_rect = letterbox(out_w, out_h);
   const SDL_Rect dest{final_rect.x, final_rect.y, final_rect.w, final_rect.h};
-  if (page_texture_ != nullptr && SDL_RenderTargetSupported(renderer_)) {
-    scaled = scaled_texture(width_ * whole_multiple(dest.w, width_),
-                            height_ * whole_multiple(dest.h, height_));
-    if (scaled != nullptr) {
-      SDL_SetRenderTarget(renderer_, scaled);
-      SDL_RenderCopy(renderer_, page_texture_, nullptr, nullptr);
-      SDL_SetRenderTarget(renderer_, nullptr);
-    }
-  }
+  const bool picture = upload(dest.w, dest.h);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
-  if (scaled != nullptr) {
-    SDL_RenderCopy(renderer_, scaled, nullptr, &dest);
-  } else if (page_texture_ != nullptr) {
-    SDL_RenderCopy(renderer_, page_texture_, nullptr, &dest);
-  }
+  if (picture) SDL_RenderCopy(renderer_, texture_, nullptr, &dest);
 }
 
 void Window::rebuild_textures() {
-  if (scaled_texture_ != nullptr) SDL_DestroyTexture(scaled_texture_);
-  if (page_texture_ != nullptr) SDL_DestroyTexture(page_texture_);
-  scaled_texture_ = nullptr;
-  page_texture_ = nullptr;
-  upload();
+  if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+  texture_ = nullptr;
   redraw();
 }
 

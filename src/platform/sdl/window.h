@@ -6,10 +6,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/platform.h"
 #include "platform/sdl/frame_log.h"
+#include "platform/sdl/sharp_scale.h"
 
 namespace platform::sdl {
 
@@ -35,16 +37,15 @@ class Window {
   const Palette& palette() const { return palette_; }
 
  private:
-  void upload();
+  bool upload(int final_w, int final_h);  // false when there is no picture to copy
   void render();
-  SDL_Texture* scaled_texture(int w, int h);
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* page_texture_ = nullptr;    // the page in RGB, drawn with nearest neighbour
-  SDL_Texture* scaled_texture_ = nullptr;  // a whole multiple of the page, drawn with filtering
-  int scaled_w_ = 0;
-  int scaled_h_ = 0;
+  SDL_Texture* texture_ = nullptr;  // the picture at its final size
+  std::optional<SharpScaler> scaler_;
+  int page_w_ = 0;  // the page size the scaler was made for
+  int page_h_ = 0;
   std::vector<std::uint8_t> pixels_;
   int width_ = 0;
   int height_ = 0;
