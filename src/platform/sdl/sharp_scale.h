@@ -51,15 +51,26 @@ inline std::vector<Tap> sharp_taps(int page_side, int final_side) {
   return taps;
 }
 
-inline std::uint32_t blend(std::uint32_t a, std::uint32_t b, int weight) {
-  if (weight == 0) return a;
-  const auto w = static_cast<std::uint32_t>(weight);
-  const std::uint32_t keep = blend_one - w;
+// weight/256 of b and the rest of a, channel by channel (alpha opaque).
+inline std::uint32_t mix(std::uint32_t a, std::uint32_t b, std::uint32_t weight) {
+  const std::uint32_t keep = blend_one - weight;
   const std::uint32_t red_blue =
-      ((a & 0x00FF'00FFu) * keep + (b & 0x00FF'00FFu) * w) >> 8 & 0x00FF'00FFu;
+      ((a & 0x00FF'00FFu) * keep + (b & 0x00FF'00FFu) * weight) >> 8 & 0x00FF'00FFu;
   const std::uint32_t green =
-      ((a & 0x0000'FF00u) * keep + (b & 0x0000'FF00u) * w) >> 8 & 0x0000'FF00u;
+      ((a & 0x0000'FF00u) * keep + (b & 0x0000'FF00u) * weight) >> 8 & 0x0000'FF00u;
   return 0xFF00'0000u | red_blue | green;
+}
+
+// to[x] = mix(a[x], b[x], weight) for a row. The rows never overlap and are taken in
+// blocks of a fixed size, which lets the compiler blend several pixels at once.
+inline void mix_rows(const std::uint32_t* __restrict a, const std::uint32_t* __restrict b,
+                     std::uint32_t* __restrict to, std::size_t count, std::uint32_t weight) {
+  constexpr std::size_t block = 8;
+  std::size_t x = 0;
+  for (; x + block <= count; x += block) {
+    for (std::size_t i = 0; i < block; ++i) to[x + i] = mix(a[x + i], b[x + i], weight);
+  }
+  for (; x < count; ++x) to[x] = mix(a[x], b[x], weight);
 }
 
 // Scales pages of one size to one final size; the taps are worked out once.
@@ -67,16 +78,9 @@ class SharpScaler {
  public:
   SharpScaler(int page_w, int page_h, int final_w, int final_h)
       : page_w_(page_w),
-        page_h_(page_h),
         columns_(sharp_taps(page_w, final_w)),
         rows_(sharp_taps(page_h, final_h)),
-        row_cache_(static_cast<std::size_t>(page_h) * columns_.size()),
-        rows_used_(static_cast<std::size_t>(page_h)) {
-    for (const Tap& row : rows_) {
-      rows_used_[static_cast<std::size_t>(row.first)] = true;
-      rows_used_[static_cast<std::size_t>(row.second)] = true;
-    }
-  }
+        rows_across_(2 * columns_.size()) {}
 
   int final_w() const { return static_cast<int>(columns_.size()); }
   int final_h() const { return static_cast<int>(rows_.size()); }
@@ -84,42 +88,55 @@ class SharpScaler {
   // Writes the final picture (opaque ARGB, 0xAARRGGBB) to out, pitch_pixels apart.
   void scale(const std::uint8_t* page, const Palette& palette, std::uint32_t* out,
              std::size_t pitch_pixels) {
-    std::array<std::uint32_t, 16> argb{};
-    for (std::size_t i = 0; i < argb.size(); ++i) {
+    for (std::size_t i = 0; i < argb_.size(); ++i) {
       const Rgb& c = palette[i];
-      argb[i] = 0xFF00'0000u | std::uint32_t{c.r} << 16 | std::uint32_t{c.g} << 8 | c.b;
+      argb_[i] = 0xFF00'0000u | std::uint32_t{c.r} << 16 | std::uint32_t{c.g} << 8 | c.b;
     }
     const std::size_t w = columns_.size();
-    // Every page row that the final rows use, scaled across once.
-    for (int y = 0; y < page_h_; ++y) {
-      if (!rows_used_[static_cast<std::size_t>(y)]) continue;
-      const std::uint8_t* from = page + static_cast<std::size_t>(y) * page_w_;
-      std::uint32_t* to = row_cache_.data() + static_cast<std::size_t>(y) * w;
-      for (std::size_t x = 0; x < w; ++x) {
-        const Tap& c = columns_[x];
-        to[x] = blend(argb[from[c.first] & 0x0F], argb[from[c.second] & 0x0F], c.weight);
-      }
-    }
+    // The final rows take from page rows in increasing order, so the two page rows
+    // scaled across last are all that is kept (and they stay in the cache).
+    cached_[0] = cached_[1] = -1;
     for (std::size_t y = 0; y < rows_.size(); ++y) {
       const Tap& r = rows_[y];
-      const std::uint32_t* a = row_cache_.data() + static_cast<std::size_t>(r.first) * w;
+      const std::uint32_t* a = across(page, r.first);
       std::uint32_t* to = out + y * pitch_pixels;
       if (r.weight == 0) {
         std::memcpy(to, a, w * sizeof(std::uint32_t));
         continue;
       }
-      const std::uint32_t* b = row_cache_.data() + static_cast<std::size_t>(r.second) * w;
-      for (std::size_t x = 0; x < w; ++x) to[x] = blend(a[x], b[x], r.weight);
+      const std::uint32_t* b = across(page, r.second);
+      mix_rows(a, b, to, w, static_cast<std::uint32_t>(r.weight));
     }
   }
 
  private:
+  // Page row y scaled across to the final width, from the two-row cache.
+  const std::uint32_t* across(const std::uint8_t* page, int y) {
+    for (std::size_t slot = 0; slot < 2; ++slot) {
+      if (cached_[slot] == y) return row_data(slot);
+    }
+    const std::size_t slot = cached_[0] < cached_[1] ? 0 : 1;  // the older row goes
+    cached_[slot] = y;
+    std::uint32_t* to = row_data(slot);
+    const std::uint8_t* from =
+        page + static_cast<std::size_t>(y) * static_cast<std::size_t>(page_w_);
+    for (std::size_t x = 0; x < columns_.size(); ++x) {
+      const Tap& c = columns_[x];
+      const std::uint32_t first = argb_[from[c.first] & 0x0F];
+      to[x] = c.weight == 0
+                  ? first
+                  : mix(first, argb_[from[c.second] & 0x0F], static_cast<std::uint32_t>(c.weight));
+    }
+    return to;
+  }
+  std::uint32_t* row_data(std::size_t slot) { return rows_across_.data() + slot * columns_.size(); }
+
   int page_w_;
-  int page_h_;
   std::vector<Tap> columns_;
   std::vector<Tap> rows_;
-  std::vector<std::uint32_t> row_cache_;  // page rows scaled across, page_h x final_w
-  std::vector<bool> rows_used_;           // the page rows that some final row takes from
+  std::array<std::uint32_t, 16> argb_{};
+  std::vector<std::uint32_t> rows_across_;  // two page rows scaled across
+  std::array<int, 2> cached_{-1, -1};       // the page row in each, -1: none
 };
 
 }  // namespace platform::sdl
