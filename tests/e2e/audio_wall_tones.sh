@@ -2,15 +2,17 @@
 # The wall tones as the player hears them: the game in a window plays whole cycles
 # (Return at the title, a flight without steering, Esc on the high-score screen) with
 # SDL's disk audio driver, and the samples it wrote are measured against a headless
-# replay of the keys it recorded: one 200 Hz tone of 3 timer periods per contact, a frame's two
-# contacts as one unbroken wave of twice the length, silence between, and no tone
-# drifting out of shape however long the run (audio_tones.py says what it checks).
+# replay of the keys it recorded: one 200 Hz tone of 3 timer periods per contact, a
+# frame's two contacts as one unbroken wave of twice the length, silence between, and
+# no tone drifting out of shape however long the run (audio_tones.py says what it
+# checks). The driver writes a buffer every SDL_DISKAUDIODELAY ms: by default a little
+# faster than the sound plays, so the speaker puts in silence to keep in step; a second,
+# shorter run writes a little slower, so the speaker skips silence instead.
 set -uo pipefail
 build_dir=$(cd "$1" && pwd)
 source_dir=$(cd "$2" && pwd)
 source "$source_dir/tests/e2e/window_session.bash"
 
-cycles=3
 
 # True while a flight frame is shown: its shield bar's outline (colour 2, 00AA00)
 # starts at the picture's top left, where the other screens leave black.
@@ -41,34 +43,46 @@ wait_until_flight() {
   return 1
 }
 
-start_x_server
-start_game SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work_dir/audio.raw" \
-  TRENCH_RECORD="$work_dir/keys.tape"
-for cycle in $(seq "$cycles"); do
-  xdotool key Return
-  wait_until_flight 0 10 || fail "cycle $cycle: no flight after Return at the title"
-  wait_until_flight 1 120 || fail "cycle $cycle: the flight did not end within 120 s"
-  sleep 0.5
-  xdotool key Escape
-  sleep 1
-done
-expect_running "the end"
-kill -TERM "$game_pid"
-wait_for_game_end 5
-[ "$status" = 0 ] || fail "SIGTERM at the title: exit status $status, expected 0"
-[ -s "$work_dir/audio.raw" ] || fail "the disk audio driver wrote nothing"
+# Plays $2 cycles with the further game settings $3..., then checks the tones; the
+# session's files go to the folder $1.
+play_and_check() {
+  local name=$1 cycles=$2
+  local dir="$work_dir/$name"
+  shift 2
+  mkdir "$dir"
+  start_game SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$dir/audio.raw" TRENCH_RECORD="$dir/keys.tape" \
+    "$@"
+  for cycle in $(seq "$cycles"); do
+    xdotool key Return
+    wait_until_flight 0 10 || fail "$name, cycle $cycle: no flight after Return at the title"
+    wait_until_flight 1 120 || fail "$name, cycle $cycle: the flight did not end within 120 s"
+    sleep 0.5
+    xdotool key Escape
+    sleep 1
+  done
+  expect_running "the end"
+  kill -TERM "$game_pid"
+  wait_for_game_end 5
+  [ "$status" = 0 ] || fail "$name: SIGTERM at the title: exit status $status, expected 0"
+  [ -s "$dir/audio.raw" ] || fail "$name: the disk audio driver wrote nothing"
 
-# The keys the game recorded, replayed headless from the same starting folder, fly the
-# same flights: their trace says which frames touched a wall.
-replay_dir="$work_dir/replay"
-mkdir "$replay_dir"
-cp "$build_dir/ql.pic" "$source_dir/assets/scores.txt" "$replay_dir/"
-(cd "$replay_dir" && "$build_dir/trench-headless" --tape "$work_dir/keys.tape" \
-  --trace trace.jsonl >replay.txt)
-# (The tape ends where SIGTERM closed the game, which a replay plays as Ctrl+Break.)
-grep -q "^end: break$" "$replay_dir/replay.txt" || fail "replay: $(tail -n 1 "$replay_dir/replay.txt")"
-[ "$(grep -c '"flight":'"$((cycles - 1))"',"frame":0,' "$replay_dir/trace.jsonl")" = 1 ] ||
-  fail "the replay did not fly $cycles flights"
-python3 "$source_dir/tests/e2e/audio_tones.py" "$work_dir/audio.raw" "$replay_dir/trace.jsonl" ||
-  fail "the recorded tones"
+  # The keys the game recorded, replayed headless from the same starting folder, fly the
+  # same flights: their trace says which frames touched a wall.
+  mkdir "$dir/replay"
+  cp "$build_dir/ql.pic" "$source_dir/assets/scores.txt" "$dir/replay/"
+  (cd "$dir/replay" && "$build_dir/trench-headless" --tape "$dir/keys.tape" \
+    --trace trace.jsonl >replay.txt)
+  # (The tape ends where SIGTERM closed the game, which a replay plays as Ctrl+Break.)
+  grep -q "^end: break$" "$dir/replay/replay.txt" ||
+    fail "$name: replay: $(tail -n 1 "$dir/replay/replay.txt")"
+  [ "$(grep -c '"flight":'"$((cycles - 1))"',"frame":0,' "$dir/replay/trace.jsonl")" = 1 ] ||
+    fail "$name: the replay did not fly $cycles flights"
+  echo "$name:"
+  python3 "$source_dir/tests/e2e/audio_tones.py" "$dir/audio.raw" "$dir/replay/trace.jsonl" ||
+    fail "$name: the recorded tones"
+}
+
+start_x_server
+play_and_check writer-ahead 3
+play_and_check writer-behind 1 SDL_DISKAUDIODELAY=11
 echo "PASS"
