@@ -25,8 +25,11 @@ void SharpScale(benchmark::State& state) {
   }
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(out.size() * 4));
 }
-BENCHMARK(SharpScale)->Args({960, 720})->Args({1600, 1200})->Args({1440, 1080})->Unit(
-    benchmark::kMicrosecond);
+BENCHMARK(SharpScale)
+    ->Args({960, 720})
+    ->Args({1600, 1200})
+    ->Args({1440, 1080})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
