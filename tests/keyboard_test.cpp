@@ -31,11 +31,13 @@ TEST(Keyboard, NonWaitingReadsReturnStrokesInOrderAndCountEveryRead) {
   EXPECT_EQ(d.keyboard.reads(), 5u);
 }
 
-TEST(Keyboard, SixteenthStrokeIsDroppedWithTheBell) {
-  HeadlessPlatform platform(parse_tape("0 \"abcdefghijklmnop\"\n"));
+// Strokes 16 to 20 are all dropped, but only the first rings: the others find the bell
+// still sounding, and must not queue bells that would hold up the next tone.
+TEST(Keyboard, SixteenthStrokeIsDroppedWithOneBell) {
+  HeadlessPlatform platform(parse_tape("0 \"abcdefghijklmnopqrst\"\n"));
   devices::Devices d(platform);
   std::string read;
-  for (int i = 0; i < 16; ++i) read += d.keyboard.read_key();
+  for (int i = 0; i < 20; ++i) read += d.keyboard.read_key();
   EXPECT_EQ(read, "abcdefghijklmno");
   const auto notes = platform.take_notes();
   ASSERT_EQ(notes.size(), 1u);

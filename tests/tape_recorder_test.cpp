@@ -118,7 +118,12 @@ TEST_F(TapeRecording, ARecordedRunReplaysToTheSameFramesAndScores) {
 
   EXPECT_EQ(original.outcome, devices::Outcome::read_limit);
   EXPECT_NE(original.scores, start_scores);
-  EXPECT_NE(original.trace.find("[1491,146]"), std::string::npos) << "no stroke was dropped";
+  std::size_t rights_read = 0;
+  for (std::size_t at = 0; (at = original.trace.find("\"key\":[0,77]", at)) != std::string::npos;
+       ++at) {
+    ++rights_read;
+  }
+  EXPECT_LT(rights_read, 20u) << "no stroke was dropped";
   EXPECT_NE(recorded.find("5001 \"A\"\n"), std::string::npos) << recorded;
   EXPECT_EQ(replayed.outcome, original.outcome);
   EXPECT_EQ(replayed.scores, original.scores);

@@ -50,12 +50,15 @@ void Keyboard::discard_pending() {
   count_ = 0;
 }
 
-// A stroke that finds the queue full is lost, and the bell says so.
+// A stroke that finds the queue full is lost, and the bell says so. The bell rings only on
+// a silent speaker: a held key drops a stroke at every repeat, and bells queued behind each
+// other would hold up the next wall tone for as long as they all take to play.
 void Keyboard::key_stroke(std::string_view bytes) {
   if (bytes.empty()) return;
   if (count_ == capacity) {
     if (recorder_ != nullptr && !waiting_) recorder_->stroke(reads_, bytes);
-    platform_.speaker_play(bell_note);
+    const platform::SpeakerStatus speaker = platform_.speaker_status();
+    if (speaker.waiting == 0 && speaker.periods_left <= 0) platform_.speaker_play(bell_note);
     return;
   }
   if (recorder_ != nullptr) recorder_->stroke(reads_, bytes);
