@@ -1,6 +1,8 @@
 // The fighter's picture and where its pixels land.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <map>
 #include <set>
 #include <string>
@@ -87,6 +89,8 @@ struct AnchorCase {
   float r;
   float anchor_y;  // and the row shift it gives
 };
+// Test output names the case instead of dumping its bytes.
+void PrintTo(const AnchorCase& c, std::ostream* out) { *out << c.name; }
 
 class FighterAnchorTest : public ::testing::TestWithParam<AnchorCase> {};
 

@@ -1,6 +1,8 @@
 // The four wall tests on section 30's corners as drawn.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cmath>
 #include <string>
 #include <vector>
@@ -23,6 +25,8 @@ struct WallCase {
   std::vector<Wall> contacts;
   float push_x, push_y;  // trench units the push-backs move every section
 };
+// Test output names the case instead of dumping its bytes.
+void PrintTo(const WallCase& c, std::ostream* out) { *out << c.name; }
 
 float above(float v) { return std::nextafter(v, 1000.0f); }
 float below(float v) { return std::nextafter(v, -1000.0f); }

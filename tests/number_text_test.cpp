@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <limits>
 
 #include "devices/text.h"
@@ -11,6 +13,8 @@ struct Case {
   float value;
   const char* text;
 };
+// Test output names the case instead of dumping its bytes.
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
 
 // The exact decimal value of each float is noted where it decides the rounding:
 // only the eighth significant digit counts.

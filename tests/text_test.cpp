@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -77,6 +79,8 @@ struct CursorCase {
   bool line_end;
   int end_row, end_column;  // the cursor afterwards
 };
+// Test output names the case instead of dumping its bytes.
+void PrintTo(const CursorCase& c, std::ostream* out) { *out << c.name; }
 
 const CursorCase cursor_cases[] = {
     {"full_row_then_line_end_moves_once", 1, 1, CursorCase::print, std::string(40, 'x'), true, 2,

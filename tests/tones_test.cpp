@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -20,6 +22,8 @@ struct LengthCase {
   devices::Real duration;
   std::optional<platform::Note> note;  // none: nothing is played
 };
+// Test output names the case instead of dumping its bytes.
+void PrintTo(const LengthCase& c, std::ostream* out) { *out << c.name; }
 
 const LengthCase length_cases[] = {
     {"wall_tone", 200, 0.1L, platform::Note{5965, 3}},  // d = 2.2 -> 2
