@@ -1,9 +1,8 @@
 // The fighter's picture and where its pixels land.
 #include <gtest/gtest.h>
 
-#include <ostream>
-
 #include <map>
+#include <ostream>
 #include <set>
 #include <string>
 #include <utility>

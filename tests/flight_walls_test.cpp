@@ -1,9 +1,8 @@
 // The four wall tests on section 30's corners as drawn.
 #include <gtest/gtest.h>
 
-#include <ostream>
-
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <vector>
 
