@@ -3,14 +3,16 @@
 default palette, as an 8-bit indexed PNG. Standard library only.
 
 The scene: a starfield, the word TRENCH in large shaded letters, and a metal trench seen
-from just above its rim, receding to the horizon, with the fighter flying down its middle.
+from just above its rim, receding to the horizon, with the fighter flying down its middle:
+the game's own sprite, read from src/flight/fighter_picture.h and drawn at twice its size.
 The bottom rows stay black so that the name prompt on text row 24 (pixel rows 184-191)
 reads well.
 
     python3 assets/make_title.py [OUT.png]
 """
 
-import math
+import os
+import re
 import struct
 import sys
 import zlib
@@ -174,68 +176,51 @@ def draw_stars(picture):
             picture[y][x] = WHITE if brightness == 0 else (GREY if brightness < 4 else DARK_GREY)
 
 
-def fill_shape(picture, points, colour):
-    """Fills a polygon by the even-odd rule at pixel centres."""
-    xs = [p[0] for p in points]
-    ys = [p[1] for p in points]
-    for y in range(max(0, int(min(ys))), min(HEIGHT, int(max(ys)) + 2)):
-        cy = y + 0.5
-        crossings = []
-        for (x1, y1), (x2, y2) in zip(points, points[1:] + points[:1]):
-            if (y1 <= cy < y2) or (y2 <= cy < y1):
-                crossings.append(x1 + (cy - y1) * (x2 - x1) / (y2 - y1))
-        crossings.sort()
-        for a, b in zip(crossings[::2], crossings[1::2]):
-            for x in range(max(0, math.ceil(a - 0.5)), min(WIDTH, math.floor(b - 0.5) + 1)):
-                picture[y][x] = colour
+SOURCE_DIR = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+FIGHTER_HEADER = os.path.join(SOURCE_DIR, "src", "flight", "fighter_picture.h")
+FIGHTER_SCALE = 2     # each sprite cell becomes a 2 x 2 block
+FIGHTER_TOP = 95      # screen row of the fighter's top, just below the horizon
 
 
-def mirrored(points, centre_x):
-    """A left-half outline completed by its mirror image, for a symmetric shape."""
-    return points + [(2 * centre_x - x, y) for (x, y) in reversed(points)]
+def read_fighter(path=FIGHTER_HEADER):
+    """The game's own fighter sprite: its rows of symbols and the colour of each symbol."""
+    with open(path) as header:
+        text = header.read()
+    empty = re.search(r"fighter_empty\s*=\s*'(.)'", text).group(1)
+    inks = {symbol: int(colour)
+            for symbol, colour in re.findall(r"\{'(.)',\s*(\d+)\}", text)}
+    columns = int(re.search(r"fighter_columns\s*=\s*(\d+)", text).group(1))
+    rows_count = int(re.search(r"fighter_rows\s*=\s*(\d+)", text).group(1))
+    body = text[text.index("fighter_picture = {{"):]
+    body = body[:body.index("}};")]
+    rows = re.findall(r'"([^"]*)"', body)
+    if len(rows) != rows_count or any(len(row) != columns for row in rows):
+        raise ValueError(f"{path}: fighter picture is not {columns} x {rows_count}")
+    for row in rows:
+        for symbol in row:
+            if symbol != empty and symbol not in inks:
+                raise ValueError(f"{path}: unknown fighter symbol {symbol!r}")
+    return rows, inks, empty
 
 
-def draw_fighter(picture, cx, cy, scale):
-    """The fighter seen from behind: wings, hull, canopy and two engine glows."""
-    def fill_polygon(picture, points, colour):
-        scaled = [(cx + (x - cx) * scale, cy + (y - cy) * scale) for (x, y) in points]
-        fill_shape(picture, scaled, colour)
-
-    fill_polygon(picture, mirrored([(cx - 44, cy + 6), (cx - 40, cy + 1), (cx - 12, cy - 3),
-                                    (cx - 6, cy - 3)], cx) + [(cx + 6, cy + 8), (cx - 6, cy + 8)],
-                 DARK_GREY)
-    fill_polygon(picture, mirrored([(cx - 43, cy + 5), (cx - 39, cy + 1), (cx - 12, cy - 2)],
-                                   cx) + [(cx + 8, cy + 5), (cx - 8, cy + 5)], GREY)
-    for side in (-1, 1):
-        tip = cx + side * 44
-        fill_polygon(picture, [(tip, cy - 6), (tip + side * 2, cy - 6), (tip + side * 2, cy + 7),
-                               (tip, cy + 7)], GREY)
-        fill_polygon(picture, [(tip, cy - 8), (tip + side * 2, cy - 8), (tip + side * 2, cy - 6),
-                               (tip, cy - 6)], LIGHT_RED)
-    fill_polygon(picture, mirrored([(cx - 10, cy + 10), (cx - 12, cy), (cx - 6, cy - 10),
-                                    (cx - 2, cy - 12)], cx), GREY)
-    fill_polygon(picture, mirrored([(cx - 8, cy + 8), (cx - 10, cy), (cx - 5, cy - 9),
-                                    (cx - 2, cy - 11)], cx), WHITE)
-    fill_polygon(picture, mirrored([(cx - 4, cy - 3), (cx - 3, cy - 8), (cx - 1, cy - 9)], cx),
-                 LIGHT_CYAN)
-    fill_polygon(picture, mirrored([(cx - 2, cy - 4), (cx - 2, cy - 7)], cx), CYAN)
-    for side in (-1, 1):
-        ex = cx + side * 6
-        fill_polygon(picture, [(ex - 4, cy + 2), (ex + 4, cy + 2), (ex + 4, cy + 9),
-                               (ex - 4, cy + 9)], DARK_GREY)
-        fill_polygon(picture, [(ex - 3, cy + 3), (ex + 3, cy + 3), (ex + 3, cy + 8),
-                               (ex - 3, cy + 8)], LIGHT_RED)
-        fill_polygon(picture, [(ex - 2, cy + 4), (ex + 2, cy + 4), (ex + 2, cy + 7),
-                               (ex - 2, cy + 7)], YELLOW)
-        fill_polygon(picture, [(ex - 1, cy + 5), (ex + 1, cy + 5), (ex + 1, cy + 6),
-                               (ex - 1, cy + 6)], WHITE)
+def draw_fighter(picture, centre_x, top, scale):
+    """Paints the flight sprite enlarged by a whole factor; its empty cells stay see-through."""
+    rows, inks, empty = read_fighter()
+    left = centre_x - len(rows[0]) * scale // 2
+    for row, symbols in enumerate(rows):
+        for column, symbol in enumerate(symbols):
+            if symbol == empty:
+                continue
+            for sy in range(scale):
+                for sx in range(scale):
+                    picture[top + row * scale + sy][left + column * scale + sx] = inks[symbol]
 
 
 def render():
     picture = [[trench_pixel(x, y) for x in range(WIDTH)] for y in range(HEIGHT)]
     draw_stars(picture)
     draw_title(picture)
-    draw_fighter(picture, WIDTH // 2, 140, 1.6)
+    draw_fighter(picture, WIDTH // 2, FIGHTER_TOP, FIGHTER_SCALE)
     return picture
 
 
