@@ -68,7 +68,7 @@ class ScoreFile : public FrontWorkDir {
   }
 };
 
-// The spec's example table, slot 1 first, and the bytes it is written as.
+// A table of five entries, slot 1 first, and the exact bytes the score file holds for it.
 const HighScoreTable example_table =
     table_of({{12, "AL"}, {40, "BO"}, {40, "CY"}, {100, ""}, {2345, "DEE"}});
 constexpr char example_bytes[] =
