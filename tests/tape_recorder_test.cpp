@@ -14,6 +14,7 @@
 #include "flight/game_state.h"
 #include "front/picture_file.h"
 #include "front_work_dir.h"
+#include "platform/forwarding_platform.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/tape.h"
 #include "runner/trace_writer.h"
@@ -28,30 +29,17 @@ constexpr std::string_view start_scores =
 
 // A platform that stands for a player who closes the window: from read `quit_read` on,
 // every input request also delivers a quit, as the window platform does once closed.
-class ClosedAtRead final : public platform::Platform {
+class ClosedAtRead final : public platform::ForwardingPlatform {
  public:
   ClosedAtRead(HeadlessPlatform& inner, std::uint64_t quit_read)
-      : inner_(inner), quit_read_(quit_read) {}
-  void show(const std::uint8_t* pixels, int width, int height, const platform::Palette& palette,
-            platform::Show why) override {
-    inner_.show(pixels, width, height, palette, why);
-  }
+      : ForwardingPlatform(inner), quit_read_(quit_read) {}
   platform::InputState poll_input(std::uint64_t read, platform::InputSink& sink) override {
-    const platform::InputState state = inner_.poll_input(read, sink);
+    const platform::InputState state = ForwardingPlatform::poll_input(read, sink);
     if (read >= quit_read_) sink.quit_requested();
     return state;
   }
-  platform::InputState wait_input(platform::InputSink& sink) override {
-    return inner_.wait_input(sink);
-  }
-  void speaker_play(platform::Note note) override { inner_.speaker_play(note); }
-  void speaker_stop() override { inner_.speaker_stop(); }
-  platform::SpeakerStatus speaker_status() override { return inner_.speaker_status(); }
-  void sleep_s(double seconds) override { inner_.sleep_s(seconds); }
-  void console_error(std::string_view text) override { inner_.console_error(text); }
 
  private:
-  HeadlessPlatform& inner_;
   std::uint64_t quit_read_;
 };
 

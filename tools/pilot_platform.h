@@ -15,6 +15,7 @@
 #include "flight/game_state.h"
 #include "flight/steering.h"
 #include "flight/trench.h"
+#include "platform/forwarding_platform.h"
 #include "platform/headless/headless_platform.h"
 
 namespace tools {
@@ -43,10 +44,15 @@ inline std::string pilot_key(const flight::GameState& g) {
   return error_y > 0 ? devices::keys::down : devices::keys::up;
 }
 
-class PilotPlatform final : public platform::Platform {
- public:
+// The headless platform the pilot sits at, made before the forwarding base that uses it.
+struct PilotHeadless {
   // No read limit of its own: the pilot flies until told to stop.
-  PilotPlatform() : inner_({}, UINT64_MAX) {}
+  platform::headless::HeadlessPlatform headless{{}, UINT64_MAX};
+};
+
+class PilotPlatform final : private PilotHeadless, public platform::ForwardingPlatform {
+ public:
+  PilotPlatform() : ForwardingPlatform(headless) {}
 
   // The game whose state the pilot watches; no keys are pressed before this is set.
   void fly(const flight::Game& game) { game_ = &game; }
@@ -60,14 +66,10 @@ class PilotPlatform final : public platform::Platform {
     steer_ = false;
   }
   const platform::Tape& strokes() const { return strokes_; }
-  const std::string& console() const { return inner_.console(); }
+  const std::string& console() const { return headless.console(); }
 
-  void show(const std::uint8_t* pixels, int width, int height, const platform::Palette& palette,
-            platform::Show why) override {
-    inner_.show(pixels, width, height, palette, why);
-  }
   platform::InputState poll_input(std::uint64_t read, platform::InputSink& sink) override {
-    const platform::InputState state = inner_.poll_input(read, sink);
+    const platform::InputState state = ForwardingPlatform::poll_input(read, sink);
     next_read_ = read + 1;
     if (game_ == nullptr) return state;
     // The shield is below 0 only from the end of a flight to the next one's start.
@@ -87,13 +89,8 @@ class PilotPlatform final : public platform::Platform {
       ++names_typed_;
       return platform::InputState::more;
     }
-    return inner_.wait_input(sink);
+    return ForwardingPlatform::wait_input(sink);
   }
-  void speaker_play(platform::Note note) override { inner_.speaker_play(note); }
-  void speaker_stop() override { inner_.speaker_stop(); }
-  platform::SpeakerStatus speaker_status() override { return inner_.speaker_status(); }
-  void sleep_s(double seconds) override { inner_.sleep_s(seconds); }
-  void console_error(std::string_view text) override { inner_.console_error(text); }
 
  private:
   void press(std::uint64_t read, const std::string& key, platform::InputSink& sink) {
@@ -102,7 +99,6 @@ class PilotPlatform final : public platform::Platform {
     strokes_.push_back({read, false, key});
   }
 
-  platform::headless::HeadlessPlatform inner_;
   const flight::Game* game_ = nullptr;
   std::optional<std::uint64_t> esc_read_;
   bool steer_ = true;
