@@ -4,10 +4,10 @@
 #include <exception>
 #include <memory>
 
+#include "cycle/cycle.h"
 #include "devices/devices.h"
 #include "devices/program.h"
 #include "devices/tape_recorder.h"
-#include "flight/flight.h"
 #include "flight/game_state.h"
 #include "platform/sdl/sdl_platform.h"
 
@@ -27,5 +27,5 @@ int main() {
     devices.keyboard.record_to(recorder.get());
   }
   flight::Game game(devices);
-  return devices::run_program(devices, [&game] { flight::main_cycle(game); }).exit_status;
+  return devices::run_program(devices, [&game] { cycle::main_cycle(game); }).exit_status;
 }

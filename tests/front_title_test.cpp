@@ -8,7 +8,6 @@
 
 #include "devices/devices.h"
 #include "devices/errors.h"
-#include "flight/game_state.h"
 #include "front/picture_file.h"
 #include "front/title_screen.h"
 #include "front_work_dir.h"
@@ -125,11 +124,9 @@ TEST_F(TitleScreen, LeavesOnlyRowTwentyFiveOfA199RowPicture) {
     shown.emplace_back(pixels, pixels + width * height);
   });
   devices::Devices d(platform);
-  flight::Game game(d);
   front::TitleScreen title;
-  title.title_screen(game);
 
-  EXPECT_EQ(game.g.player_name, "Ann");
+  EXPECT_EQ(title.title_screen(d), "Ann");
   EXPECT_EQ(d.screen.visible_page(), 0);
   EXPECT_EQ(d.screen.cursor().row, 24);
   EXPECT_EQ(d.screen.cursor().column, 1);
@@ -155,9 +152,8 @@ TEST_F(TitleScreen, EveryTitleLooksLikeTheFirst) {
     shown.emplace_back(pixels, pixels + width * height);
   });
   devices::Devices d(platform);
-  flight::Game game(d);
   front::TitleScreen title;
-  title.title_screen(game);
+  title.title_screen(d);
   const auto first = shown;
   // What a flight and a high-score screen leave behind.
   d.screen.set_screen_mode(7, 0, 1);
@@ -166,9 +162,7 @@ TEST_F(TitleScreen, EveryTitleLooksLikeTheFirst) {
   d.text.set_text_colour(3);
   d.text.locate_cursor(10, 7);
   shown.clear();
-  game.g.player_name = "old";
-  title.title_screen(game);
-  EXPECT_EQ(game.g.player_name, "Al");
+  EXPECT_EQ(title.title_screen(d), "Al");
   EXPECT_EQ(shown.size(), first.size());
   EXPECT_TRUE(shown == first);
 }
@@ -192,10 +186,9 @@ TEST_F(TitleScreen, FailsBeforeDrawingAnything) {
     if (c.picture) write_picture(*c.picture);
     platform::headless::HeadlessPlatform platform(platform::parse_tape("0 enter"));
     devices::Devices d(platform);
-    flight::Game game(d);
     front::TitleScreen title;
     try {
-      title.title_screen(game);
+      title.title_screen(d);
       ADD_FAILURE() << c.what << ": no failure";
     } catch (const devices::Failure& failure) {
       EXPECT_EQ(failure.error, c.error) << c.what;

@@ -8,9 +8,9 @@
 #include <optional>
 #include <string>
 
+#include "cycle/cycle.h"
 #include "devices/devices.h"
 #include "devices/program.h"
-#include "flight/flight.h"
 #include "flight/game_state.h"
 #include "front/picture_file.h"
 #include "front_work_dir.h"
@@ -79,8 +79,7 @@ class TapeRecording : public FrontWorkDir {
       d.keyboard.record_to(recorder.get());
     }
     flight::Game game(d, &trace);
-    const devices::RunResult result =
-        devices::run_program(d, [&game] { flight::main_cycle(game); });
+    const devices::RunResult result = devices::run_program(d, [&game] { cycle::main_cycle(game); });
     std::fclose(trace_file);
     RunRecord run{std::string(trace_text, trace_size), result.outcome, read_file("scores.txt")};
     std::free(trace_text);

@@ -9,9 +9,9 @@
 #include <optional>
 #include <string>
 
+#include "cycle/cycle.h"
 #include "devices/devices.h"
 #include "devices/program.h"
-#include "flight/flight.h"
 #include "flight/game_state.h"
 #include "platform/sdl/sdl_platform.h"
 #include "runner/run.h"
@@ -47,5 +47,5 @@ int main(int argc, char** argv) {
   }
   devices::Devices devices(*platform);
   flight::Game game(devices);
-  return devices::run_program(devices, [&game] { flight::main_cycle(game); }).exit_status;
+  return devices::run_program(devices, [&game] { cycle::main_cycle(game); }).exit_status;
 }

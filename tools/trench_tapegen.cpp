@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 
+#include "cycle/cycle.h"
 #include "devices/devices.h"
 #include "devices/program.h"
 #include "flight/flight.h"
@@ -78,7 +79,7 @@ int main(int argc, char** argv) {
     platform.press_esc_at(frames - 1);  // frame k makes read k
   }
   const devices::RunResult result = devices::run_program(devices, [&] {
-    if (cycles > 0) flight::main_cycle(game);  // never returns
+    if (cycles > 0) cycle::main_cycle(game);  // never returns
     devices.screen.set_screen_mode(7);
     flight::init_flight(game);
     flight::flight_loop(game);

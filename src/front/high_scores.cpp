@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "devices/real.h"
-#include "flight/game_state.h"
 
 namespace front {
 namespace {
@@ -98,13 +97,12 @@ void show_high_scores(devices::Devices& d, const HighScoreTable& table,
   }
 }
 
-void high_score_screen(flight::Game& game) {
-  devices::Devices& d = game.d;
+void high_score_screen(devices::Devices& d, float score, std::string_view player_name) {
   HighScoreTable table = load_high_scores(d);
   d.keyboard.check_break();
-  table = enter_score(std::move(table), game.g.score, game.g.player_name);
+  table = enter_score(std::move(table), score, player_name);
   save_high_scores(d, table);
-  show_high_scores(d, table, game.g.player_name, game.g.score);
+  show_high_scores(d, table, player_name, score);
 }
 
 }  // namespace front

@@ -8,10 +8,6 @@
 
 #include "devices/devices.h"
 
-namespace flight {
-class Game;
-}
-
 namespace front {
 
 constexpr char score_file_name[] = "scores.txt";
@@ -42,6 +38,6 @@ void save_high_scores(devices::Devices& d, const HighScoreTable& table);
 void show_high_scores(devices::Devices& d, const HighScoreTable& table,
                       std::string_view player_name, float score);
 // Load, enter the flight's score, save, show.
-void high_score_screen(flight::Game& game);
+void high_score_screen(devices::Devices& d, float score, std::string_view player_name);
 
 }  // namespace front

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "devices/screen.h"
-#include "flight/game_state.h"
 
 namespace front {
 namespace {
@@ -14,8 +13,7 @@ constexpr int name_prompt_row = 24;
 
 }  // namespace
 
-void TitleScreen::title_screen(flight::Game& game) {
-  devices::Devices& d = game.d;
+std::string TitleScreen::title_screen(devices::Devices& d) {
   devices::Keyboard& keyboard = d.keyboard;
   keyboard.check_break();
   d.files.close_all_files();
@@ -31,8 +29,9 @@ void TitleScreen::title_screen(flight::Game& game) {
   keyboard.check_break();
   d.text.locate_cursor(name_prompt_row);
   keyboard.check_break();
-  game.g.player_name = d.line_entry.input_line("Name");
+  std::string name = d.line_entry.input_line("Name");
   scroll_away(d);
+  return name;
 }
 
 void scroll_away(devices::Devices& d) {

@@ -2,12 +2,10 @@
 // picture scrolled away before the flight.
 #pragma once
 
+#include <string>
+
 #include "devices/devices.h"
 #include "front/picture_file.h"
-
-namespace flight {
-class Game;
-}
 
 namespace front {
 
@@ -15,8 +13,8 @@ namespace front {
 class TitleScreen {
  public:
   // Closes the files, resets the screen (mode 9, then 7), shows "ql.pic", asks for
-  // the name at row 24 (sets player_name) and scrolls everything away.
-  void title_screen(flight::Game& game);
+  // the name at row 24 and scrolls everything away; returns the name.
+  std::string title_screen(devices::Devices& d);
 
   const PictureBuffer& picture_buffer() const { return picture_buffer_; }
 

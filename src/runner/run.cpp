@@ -6,6 +6,7 @@
 #include <optional>
 #include <sstream>
 
+#include "cycle/cycle.h"
 #include "devices/devices.h"
 #include "flight/flight.h"
 #include "platform/headless/headless_platform.h"
@@ -92,7 +93,7 @@ RunSummary run(const Options& options) {
       flight::init_flight(game);
       flight::flight_loop(game);
     } else {
-      flight::main_cycle(game);
+      cycle::main_cycle(game);
     }
   });
 

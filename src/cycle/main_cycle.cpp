@@ -1,0 +1,29 @@
+#include "cycle/cycle.h"
+#include "flight/flight.h"
+#include "front/high_scores.h"
+
+namespace cycle {
+
+void main_cycle(flight::Game& game) {
+  // Holds the title picture's buffer for the whole run.
+  front::TitleScreen title;
+  for (;;) {
+    game.check_break();
+    title_screen(game, title);
+    game.check_break();
+    flight::init_flight(game);
+    game.check_break();
+    flight::flight_loop(game);
+    high_score_screen(game);
+  }
+}
+
+void title_screen(flight::Game& game, front::TitleScreen& title) {
+  game.g.player_name = title.title_screen(game.d);
+}
+
+void high_score_screen(flight::Game& game) {
+  front::high_score_screen(game.d, game.g.score, game.g.player_name);
+}
+
+}  // namespace cycle
