@@ -18,9 +18,15 @@ using Palette = std::array<Rgb, 16>;
 // Why a picture is shown; it selects the pacing slot the platform waits for.
 enum class Show : std::uint8_t {
   now,     // show at once (a waiting read, an error report): no pacing
-  frame,   // a whole page copied onto the visible page: next 1/30 s slot
-  scroll,  // the visible page's text window scrolled: next 1/60 s slot
+  frame,   // a whole page copied onto the visible page: the next frame slot
+  scroll,  // the visible page's text window scrolled: the next scroll slot
 };
+
+// The game's pace: frame slots a second, and scroll slots to each frame slot (so the
+// title picture scrolls away in under half a second).
+constexpr int frame_slots_per_s = 30;
+constexpr int scroll_slots_per_frame_slot = 2;
+constexpr int scroll_slots_per_s = frame_slots_per_s * scroll_slots_per_frame_slot;
 
 // One note for the speaker: a square wave of pit_clock_hz / divisor hertz,
 // lasting `periods` periods of the note timer (timer_period_s each).
@@ -28,8 +34,11 @@ struct Note {
   std::uint16_t divisor;
   std::uint32_t periods;
 };
-constexpr double pit_clock_hz = 1'193'182.0;
-constexpr double timer_period_s = 2048.0 / pit_clock_hz;
+// The timer's input clock, and the note timer's period in its ticks.
+constexpr std::int64_t pit_ticks_per_s = 1'193'182;
+constexpr std::int64_t pit_ticks_per_period = 2048;
+constexpr double pit_clock_hz = static_cast<double>(pit_ticks_per_s);
+constexpr double timer_period_s = pit_ticks_per_period / pit_clock_hz;
 
 struct SpeakerStatus {
   int waiting;          // notes queued behind the one that is playing

@@ -15,13 +15,16 @@
 
 namespace platform::headless {
 
-// The virtual clock counts ticks of 1 / (pit_clock_hz * 60) s, so that a timer period
-// (2048 * 60 ticks), a frame slot (1/30 s) and a scroll slot (1/60 s) are all whole
-// numbers of ticks and the speaker's timing stays exact however often the clock moves.
-constexpr std::uint64_t clock_ticks_per_s = 1'193'182 * 60;
-constexpr std::uint64_t clock_ticks_per_timer_period = 2048 * 60;
-constexpr std::uint64_t clock_ticks_per_frame_slot = clock_ticks_per_s / 30;
-constexpr std::uint64_t clock_ticks_per_scroll_slot = clock_ticks_per_s / 60;
+// The virtual clock counts ticks of 1 / (pit_clock_hz * scroll_slots_per_s) s, so that a
+// timer period, a frame slot and a scroll slot are all whole numbers of ticks and the
+// speaker's timing stays exact however often the clock moves.
+constexpr std::uint64_t clock_ticks_per_pit_tick = scroll_slots_per_s;
+constexpr std::uint64_t clock_ticks_per_s = pit_ticks_per_s * clock_ticks_per_pit_tick;
+constexpr std::uint64_t clock_ticks_per_timer_period =
+    pit_ticks_per_period * clock_ticks_per_pit_tick;
+constexpr std::uint64_t clock_ticks_per_frame_slot = clock_ticks_per_s / frame_slots_per_s;
+constexpr std::uint64_t clock_ticks_per_scroll_slot = clock_ticks_per_s / scroll_slots_per_s;
+static_assert(clock_ticks_per_s % frame_slots_per_s == 0);
 
 class HeadlessPlatform final : public Platform {
  public:

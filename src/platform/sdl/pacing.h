@@ -7,11 +7,12 @@
 #include <string>
 #include <string_view>
 
+#include "platform/platform.h"
 #include "platform/sdl/clock.h"
 
 namespace platform::sdl {
 
-constexpr int default_frames_per_s = 30;
+constexpr int default_frames_per_s = frame_slots_per_s;
 constexpr int max_frames_per_s = 1000;
 
 // Slot k lies at base + k / rate exactly, so the slots never drift; a picture that

@@ -64,7 +64,7 @@ SdlPlatform::SdlPlatform(Tape replay)
 
 SdlPlatform::SdlPlatform(const FrameRate& rate, std::unique_ptr<TapeInput> replay)
     : frame_slots_(rate.frames_per_s),
-      scroll_slots_(2 * rate.frames_per_s),
+      scroll_slots_(rate.frames_per_s * scroll_slots_per_frame_slot),
       library_(std::make_unique<SdlLibrary>()),
       window_(std::make_unique<Window>()),
       speaker_(std::make_unique<Speaker>(clock_)),

@@ -13,10 +13,6 @@
 
 namespace platform::sdl {
 
-constexpr std::int64_t pit_ticks_per_s = static_cast<std::int64_t>(pit_clock_hz);
-constexpr std::int64_t pit_ticks_per_period =
-    static_cast<std::int64_t>(timer_period_s * pit_clock_hz + 0.5);  // 2048
-
 // Whole ticks elapsed after ns nanoseconds (split so that nothing overflows).
 constexpr std::int64_t pit_ticks_from_ns(std::int64_t ns) {
   return ns / ns_per_s * pit_ticks_per_s + ns % ns_per_s * pit_ticks_per_s / ns_per_s;
