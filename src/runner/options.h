@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/tape_input.h"
+
 namespace runner {
 
 struct Options {
@@ -15,7 +17,7 @@ struct Options {
   std::optional<std::string> trace;   // JSON Lines, one object per flight frame
   std::optional<std::string> frames;  // directory for NNNNNN.bin colour-number dumps
   std::optional<std::string> png;     // directory for NNNNNN.png pictures
-  std::uint64_t max_reads = 10'000'000;
+  std::uint64_t max_reads = platform::default_max_reads;
   bool flight_only = false;  // one flight on a fresh screen, no title or high-score screen
 };
 
