@@ -10,8 +10,12 @@ namespace devices {
 
 class Keyboard;
 
-constexpr int tone_divisor_clock = 1'193'180;  // divisor = this / frequency
-constexpr int ticks_to_d = 22;                 // d = duration in clock ticks * 22
+// divisor = this / frequency. The game's own formula divides by 1,193,180, a rounded
+// figure for the timer's clock, while the timer counts at pit_clock_hz (1,193,182), so a
+// tone sounds a hair sharp (200 Hz plays at 200.03 Hz). Keeping the game's figure keeps
+// its divisors, and with them every recorded note, as the game made them.
+constexpr int tone_divisor_clock = 1'193'180;
+constexpr int ticks_to_d = 22;  // d = duration in clock ticks * 22
 constexpr int lowest_tone_hz = 37;
 constexpr int highest_tone_hz = 32'767;
 constexpr Real duration_limit_ticks = 65'536;  // durations must stay below this
