@@ -14,7 +14,7 @@ namespace {
 
 struct FlightScreen {
   FlightScreen() : d(platform), game(d) {
-    d.screen.set_screen_mode(7);
+    d.screen.set_screen_mode(devices::mode_320x200);
     flight::init_flight(game);
   }
   platform::headless::HeadlessPlatform platform;
@@ -49,7 +49,7 @@ void BM_FlightFrame(benchmark::State& state) {
   FrameClock clock(state);
   flight::Game game(d, &clock);
   platform.fly(game);
-  d.screen.set_screen_mode(7);
+  d.screen.set_screen_mode(devices::mode_320x200);
   flight::init_flight(game);
   std::int64_t flights_lost = 0;
   try {

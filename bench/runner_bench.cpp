@@ -35,7 +35,7 @@ void fly(benchmark::State& state, bool with_trace) {
     counter.trace = with_trace ? &trace : nullptr;
     flight::Game game(devices, &counter);
     devices::run_program(devices, [&] {
-      devices.screen.set_screen_mode(7);
+      devices.screen.set_screen_mode(devices::mode_320x200);
       flight::init_flight(game);
       flight::flight_loop(game);
     });

@@ -26,14 +26,14 @@ void draw_sections(devices::GraphicsScreen& screen) {
 void FlightFrame(benchmark::State& state) {
   platform::headless::HeadlessPlatform platform;
   devices::GraphicsScreen screen(platform);
-  screen.set_screen_mode(7, 0, 1);
+  screen.set_screen_mode(devices::mode_320x200, devices::drawing_page, devices::shown_page);
   for (auto _ : state) {
     draw_sections(screen);
     screen.fill_box(10, 1, 210, 6, 12);
     screen.draw_box(9, 0, 211, 7, 15);
     for (int p = 0; p < 493; ++p)
       screen.plot_point(136 + p % 48 + 0.25L, 120 + p / 48 + 0.5L, p % 16);
-    screen.copy_page(0, 1);
+    screen.copy_page(devices::drawing_page, devices::shown_page);
     screen.fill_box(0, 0, 320, 200, 0);
     benchmark::ClobberMemory();
   }
@@ -43,7 +43,7 @@ BENCHMARK(FlightFrame);
 void SectionOutlines(benchmark::State& state) {
   platform::headless::HeadlessPlatform platform;
   devices::GraphicsScreen screen(platform);
-  screen.set_screen_mode(7, 0, 1);
+  screen.set_screen_mode(devices::mode_320x200, devices::drawing_page, devices::shown_page);
   for (auto _ : state) {
     draw_sections(screen);
     benchmark::ClobberMemory();
@@ -54,7 +54,7 @@ BENCHMARK(SectionOutlines);
 void PlotPoints(benchmark::State& state) {
   platform::headless::HeadlessPlatform platform;
   devices::GraphicsScreen screen(platform);
-  screen.set_screen_mode(7, 0, 1);
+  screen.set_screen_mode(devices::mode_320x200, devices::drawing_page, devices::shown_page);
   for (auto _ : state) {
     for (int p = 0; p < 493; ++p)
       screen.plot_point(136 + p % 48 + 0.25L, 120 + p / 48 + 0.5L, p % 16);

@@ -28,7 +28,7 @@ BENCHMARK(BM_NumberTextGeneralReal);
 void BM_PrintScore(benchmark::State& state) {
   platform::headless::HeadlessPlatform platform;
   devices::Devices d(platform);
-  d.screen.set_screen_mode(7, 0, 1);
+  d.screen.set_screen_mode(devices::mode_320x200, devices::drawing_page, devices::shown_page);
   float score = 123'456;
   for (auto _ : state) {
     d.text.locate_cursor(2, 1);

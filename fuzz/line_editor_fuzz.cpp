@@ -52,7 +52,7 @@ void enter_names(const std::vector<std::string>& keys) {
   for (const std::string& key : keys) tape.push_back({0, false, key});
   platform::headless::HeadlessPlatform platform(std::move(tape));
   devices::Devices d(platform);
-  d.screen.set_screen_mode(7);
+  d.screen.set_screen_mode(devices::mode_320x200);
   d.text.locate_cursor(prompt_row);
   try {
     for (;;) {

@@ -52,8 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // One screen for the whole run, reset as every title screen resets it.
   static platform::headless::HeadlessPlatform platform;
   static devices::Devices d(platform);
-  d.screen.set_screen_mode(9);
-  d.screen.set_screen_mode(7);
+  d.screen.set_screen_mode(devices::mode_640x350);
+  d.screen.set_screen_mode(devices::mode_320x200);
   const std::vector<std::uint8_t> blank(d.screen.page(0).size(), 0);
   front::PictureBuffer buffer{};
   try {

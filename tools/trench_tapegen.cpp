@@ -80,7 +80,7 @@ int main(int argc, char** argv) {
   }
   const devices::RunResult result = devices::run_program(devices, [&] {
     if (cycles > 0) cycle::main_cycle(game);  // never returns
-    devices.screen.set_screen_mode(7);
+    devices.screen.set_screen_mode(devices::mode_320x200);
     flight::init_flight(game);
     flight::flight_loop(game);
   });

@@ -36,6 +36,15 @@ constexpr platform::Palette default_palette = {{
     {0xFF, 0xFF, 0xFF},  // 15 white
 }};
 
+// The game's two graphics modes: everything the player sees is in the 320 x 200 mode;
+// the title passes through the 640 x 350 mode so that changing back resets the display.
+constexpr int mode_320x200 = 7;
+constexpr int mode_640x350 = 9;
+// The pages of a flight and of the high-score screen: each picture is drawn on the
+// hidden page and copied whole onto the shown one, so no half-drawn picture is seen.
+constexpr int drawing_page = 0;
+constexpr int shown_page = 1;
+
 struct ModeInfo {
   int mode;   // the game's mode number
   int width;  // pixels
@@ -45,8 +54,8 @@ struct ModeInfo {
   int cell_height;  // pixel rows of one text row
 };
 constexpr std::array<ModeInfo, 2> screen_modes = {{
-    {7, 320, 200, 8, 40, 8},
-    {9, 640, 350, 2, 80, 14},
+    {mode_320x200, 320, 200, 8, 40, 8},
+    {mode_640x350, 640, 350, 2, 80, 14},
 }};
 
 constexpr int text_rows = 25;  // row 25 exists but never scrolls

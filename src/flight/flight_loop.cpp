@@ -1,6 +1,7 @@
 // The start of a flight and its frame loop.
 #include "devices/errors.h"
 #include "devices/keyboard.h"
+#include "devices/screen.h"
 #include "flight/fighter.h"
 #include "flight/flight.h"
 #include "flight/steering.h"
@@ -8,13 +9,12 @@
 
 namespace flight {
 
+using devices::drawing_page;
 using devices::Real;
+using devices::shown_page;
 
 namespace {
 
-constexpr int flight_mode = 7;
-constexpr int drawing_page = 0;
-constexpr int shown_page = 1;
 constexpr float full_shield = 320;
 constexpr int score_colour = 2;
 constexpr int score_row = 2;
@@ -87,7 +87,7 @@ void end_on_esc(Game& game) {
 void init_flight(Game& game) {
   GameState& g = game.g;
   game.check_break();
-  game.d.screen.set_screen_mode(flight_mode, drawing_page, shown_page);
+  game.d.screen.set_screen_mode(devices::mode_320x200, drawing_page, shown_page);
   game.check_break();
   g.half_width = half_width_units;
   init_trench(game);

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "devices/real.h"
+#include "devices/screen.h"
 
 namespace front {
 namespace {
@@ -91,7 +92,7 @@ void show_high_scores(devices::Devices& d, const HighScoreTable& table,
     d.text.print_number(score, false);
     d.text.print_text(" points", true);
     keyboard.check_break();
-    d.screen.copy_page(0, 1);
+    d.screen.copy_page(devices::drawing_page, devices::shown_page);
     keyboard.check_break();
     if (d.keyboard.read_key() == devices::keys::esc) return;
   }

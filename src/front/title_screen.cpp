@@ -18,10 +18,10 @@ std::string TitleScreen::title_screen(devices::Devices& d) {
   keyboard.check_break();
   d.files.close_all_files();
   keyboard.check_break();
-  // Passing through mode 9 makes the change to mode 7 a full reset every time.
-  d.screen.set_screen_mode(9);
+  // Passing through the 640 x 350 mode makes the change back a full reset every time.
+  d.screen.set_screen_mode(devices::mode_640x350);
   keyboard.check_break();
-  d.screen.set_screen_mode(7);
+  d.screen.set_screen_mode(devices::mode_320x200);
   keyboard.check_break();
   load_picture(picture_buffer_);
   keyboard.check_break();

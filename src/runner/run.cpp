@@ -89,7 +89,7 @@ RunSummary run(const Options& options) {
   flight::Game game(devices, trace ? &*trace : nullptr);
   const devices::RunResult result = devices::run_program(devices, [&] {
     if (options.flight_only) {
-      devices.screen.set_screen_mode(7);
+      devices.screen.set_screen_mode(devices::mode_320x200);
       flight::init_flight(game);
       flight::flight_loop(game);
     } else {
