@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "devices/screen.h"
-#include "platform/png_file.h"
+#include "platform/png/png_file.h"
 
 namespace {
 
@@ -29,8 +29,8 @@ void write_page(benchmark::State& state) {
   const std::string path = (std::filesystem::temp_directory_path() / "trench-bench.png").string();
   const int scale_x = int(state.range(0)), scale_y = int(state.range(1));
   for (auto _ : state) {
-    platform::write_indexed_png(path, page, 320, 200, devices::default_palette,
-                                {.scale_x = scale_x, .scale_y = scale_y, .aspect = {}});
+    platform::png::write_indexed_png(path, page, 320, 200, devices::default_palette,
+                                     {.scale_x = scale_x, .scale_y = scale_y, .aspect = {}});
   }
   std::filesystem::remove(path);
 }
@@ -39,9 +39,10 @@ BENCHMARK(write_page)->Args({1, 1})->Args({5, 6})->Unit(benchmark::kMillisecond)
 void read_page(benchmark::State& state) {
   const std::string path =
       (std::filesystem::temp_directory_path() / "trench-bench-read.png").string();
-  platform::write_indexed_png(path, flight_like_page(), 320, 200, devices::default_palette);
+  platform::png::write_indexed_png(path, flight_like_page(), 320, 200, devices::default_palette);
   for (auto _ : state) {
-    benchmark::DoNotOptimize(platform::read_png_as_colour_numbers(path, devices::default_palette));
+    benchmark::DoNotOptimize(
+        platform::png::read_png_as_colour_numbers(path, devices::default_palette));
   }
   std::filesystem::remove(path);
 }

@@ -1,4 +1,4 @@
-#include "platform/png_file.h"
+#include "platform/png/png_file.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -12,8 +12,8 @@
 
 namespace {
 
-using platform::read_png_as_colour_numbers;
-using platform::write_indexed_png;
+using platform::png::read_png_as_colour_numbers;
+using platform::png::write_indexed_png;
 
 constexpr const platform::Palette& palette = devices::default_palette;
 
@@ -51,7 +51,7 @@ TEST(PngFile, RoundTripKeepsEveryColourNumber) {
   TempDir dir;
   const std::string path = dir.file("all.png");
   write_indexed_png(path, all_colours, 5, 4, palette);
-  const platform::ColourNumberImage image = read_png_as_colour_numbers(path, palette);
+  const platform::png::ColourNumberImage image = read_png_as_colour_numbers(path, palette);
   EXPECT_EQ(image.width, 5);
   EXPECT_EQ(image.height, 4);
   EXPECT_EQ(image.pixels, all_colours);
@@ -61,8 +61,8 @@ TEST(PngFile, ScaledCopyRepeatsEveryPixelAndRecordsTheAspect) {
   TempDir dir;
   const std::string path = dir.file("scaled.png");
   write_indexed_png(path, all_colours, 5, 4, palette,
-                    {.scale_x = 3, .scale_y = 2, .aspect = platform::PixelAspect{5, 6}});
-  const platform::ColourNumberImage image = read_png_as_colour_numbers(path, palette);
+                    {.scale_x = 3, .scale_y = 2, .aspect = platform::png::PixelAspect{5, 6}});
+  const platform::png::ColourNumberImage image = read_png_as_colour_numbers(path, palette);
   ASSERT_EQ(image.width, 15);
   ASSERT_EQ(image.height, 8);
   for (int y = 0; y < 8; ++y) {

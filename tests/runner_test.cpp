@@ -12,7 +12,7 @@
 #include "devices/devices.h"
 #include "flight/game_state.h"
 #include "platform/headless/headless_platform.h"
-#include "platform/png_file.h"
+#include "platform/png/png_file.h"
 #include "runner/options.h"
 #include "runner/run.h"
 #include "runner/runner_error.h"
@@ -199,7 +199,7 @@ TEST(RunnerRun, PngDumpsShowTheSamePicturesAsTheColourNumberDumps) {
   for (const char* name : {"000000", "000001", "000002"}) {
     const std::string bin = read_file(dir.path / "bin" / (std::string(name) + ".bin"));
     ASSERT_EQ(bin.size(), 64'000u) << name;
-    const platform::ColourNumberImage png = platform::read_png_as_colour_numbers(
+    const platform::png::ColourNumberImage png = platform::png::read_png_as_colour_numbers(
         (dir.path / "png" / (std::string(name) + ".png")).string(), devices::default_palette);
     EXPECT_EQ(png.width, 320);
     EXPECT_EQ(png.height, 200);

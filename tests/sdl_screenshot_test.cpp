@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "devices/screen.h"
-#include "platform/png_file.h"
+#include "platform/png/png_file.h"
 #include "platform/sdl/screenshot.h"
 
 namespace platform::sdl {
@@ -40,11 +40,11 @@ TEST(Screenshot, TakesTheNextFreeNumberAndWritesThePageAndItsSquareCopy) {
   EXPECT_EQ(fs::file_size(folder / "trench-0001.png"), 4u);
   EXPECT_EQ(fs::file_size(folder / "trench-0002-1600x1200.png"), 8u);
 
-  const auto small = read_png_as_colour_numbers(paths[0].string(), devices::default_palette);
+  const auto small = png::read_png_as_colour_numbers(paths[0].string(), devices::default_palette);
   EXPECT_EQ(small.width, 320);
   EXPECT_EQ(small.height, 200);
   EXPECT_EQ(small.pixels, page);
-  const auto large = read_png_as_colour_numbers(paths[1].string(), devices::default_palette);
+  const auto large = png::read_png_as_colour_numbers(paths[1].string(), devices::default_palette);
   EXPECT_EQ(large.width, 1600);
   EXPECT_EQ(large.height, 1200);
   EXPECT_EQ(large.pixels[(6 * 7 + 5) * 1600 + 5 * 3 + 4], page[7 * 320 + 3]);

@@ -7,7 +7,7 @@
 
 #include "devices/font.h"
 #include "devices/screen.h"
-#include "platform/png_file.h"
+#include "platform/png/png_file.h"
 
 namespace {
 
@@ -36,8 +36,8 @@ int main(int argc, char** argv) {
     }
   }
   try {
-    platform::write_indexed_png(argv[1], sheet, sheet_px, sheet_px, devices::default_palette,
-                                {.scale_x = scale, .scale_y = scale, .aspect = {}});
+    platform::png::write_indexed_png(argv[1], sheet, sheet_px, sheet_px, devices::default_palette,
+                                     {.scale_x = scale, .scale_y = scale, .aspect = {}});
   } catch (const std::exception& error) {
     std::fprintf(stderr, "trench-font-sheet: %s\n", error.what());
     return 1;

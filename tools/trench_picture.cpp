@@ -13,7 +13,7 @@
 #include "devices/errors.h"
 #include "devices/screen.h"
 #include "front/picture_file.h"
-#include "platform/png_file.h"
+#include "platform/png/png_file.h"
 
 namespace {
 
@@ -54,8 +54,8 @@ void write_bytes(const std::string& path, const std::vector<std::uint8_t>& bytes
 }
 
 void to_pic(const std::string& in, const std::string& out) {
-  const platform::ColourNumberImage image =
-      platform::read_png_as_colour_numbers(in, devices::default_palette);
+  const platform::png::ColourNumberImage image =
+      platform::png::read_png_as_colour_numbers(in, devices::default_palette);
   if (const std::string problem = size_problem(image.width, image.height); !problem.empty())
     throw Rejected(in + ": " + problem);
   const front::ColourPicture picture{image.width, image.height, image.pixels};
@@ -78,8 +78,8 @@ void to_png(const std::string& in, const std::string& out) {
   if (const std::string problem = size_problem(picture.width, picture.height); !problem.empty())
     throw Rejected(in + ": its block of " + problem);
   if (picture.width == 0 || picture.height == 0) throw Rejected(in + ": its block is empty");
-  platform::write_indexed_png(out, picture.pixels, picture.width, picture.height,
-                              devices::default_palette);
+  platform::png::write_indexed_png(out, picture.pixels, picture.width, picture.height,
+                                   devices::default_palette);
 }
 
 constexpr char usage[] =

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <system_error>
 
-#include "platform/png_file.h"
+#include "platform/png/png_file.h"
 #include "runner/runner_error.h"
 
 namespace runner {
@@ -34,11 +34,11 @@ void write_bin(const std::filesystem::path& file, const std::uint8_t* pixels, st
 // The page as people see it: through the palette, each pixel 5 : 6 as on a 4:3 display.
 void write_png(const std::filesystem::path& file, const std::uint8_t* pixels, int width, int height,
                const platform::Palette& palette) {
-  const platform::PngWriteOptions options{.aspect = platform::PixelAspect{5, 6}};
+  const platform::png::PngWriteOptions options{.aspect = platform::png::PixelAspect{5, 6}};
   const std::span<const std::uint8_t> page(
       pixels, static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
   try {
-    platform::write_indexed_png(file.string(), page, width, height, palette, options);
+    platform::png::write_indexed_png(file.string(), page, width, height, palette, options);
   } catch (const std::runtime_error& error) {
     throw RunnerError(error.what());
   }

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/platform.h"
-#include "platform/png_file.h"
+#include "platform/png/png_file.h"
 
 namespace platform::sdl {
 
@@ -20,7 +20,7 @@ constexpr int max_screenshots = 9999;
 constexpr std::uint32_t max_square_scale = 8;  // a larger copy is not worth its size
 
 // The shape of a page's pixel when the page fills a 4:3 picture: 5 : 6 for 320 x 200.
-inline PixelAspect pixel_aspect(int width, int height) {
+inline png::PixelAspect pixel_aspect(int width, int height) {
   const auto w = static_cast<std::uint32_t>(4 * height);
   const auto h = static_cast<std::uint32_t>(3 * width);
   const std::uint32_t common = std::gcd(w, h);
@@ -40,7 +40,7 @@ inline std::vector<std::filesystem::path> save_screenshot(const std::filesystem:
                                                           std::span<const std::uint8_t> pixels,
                                                           int width, int height,
                                                           const Palette& palette) {
-  const PixelAspect aspect = pixel_aspect(width, height);
+  const png::PixelAspect aspect = pixel_aspect(width, height);
   const bool square_copy = aspect.width <= max_square_scale && aspect.height <= max_square_scale;
   for (int number = 1; number <= max_screenshots; ++number) {
     char stem[32];
@@ -58,10 +58,11 @@ inline std::vector<std::filesystem::path> save_screenshot(const std::filesystem:
       continue;
     }
     try {
-      write_indexed_png(paths[0].string(), pixels, width, height, palette, {1, 1, aspect});
+      png::write_indexed_png(paths[0].string(), pixels, width, height, palette, {1, 1, aspect});
       if (square_copy) {
-        write_indexed_png(paths[1].string(), pixels, width, height, palette,
-                          {static_cast<int>(aspect.width), static_cast<int>(aspect.height), {}});
+        png::write_indexed_png(
+            paths[1].string(), pixels, width, height, palette,
+            {static_cast<int>(aspect.width), static_cast<int>(aspect.height), {}});
       }
     } catch (...) {
       for (const auto& path : paths) std::filesystem::remove(path);

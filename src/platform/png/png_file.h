@@ -11,7 +11,7 @@
 
 #include "platform/platform.h"
 
-namespace platform {
+namespace platform::png {
 
 // The shape of one pixel of the file: `width` : `height` (5 : 6 for a 320 x 200 page
 // shown at 4:3; a copy scaled 5 x 6 has square pixels and needs none).
@@ -42,4 +42,4 @@ struct ColourNumberImage {
 // in the palette, or a pixel that is not fully opaque, is an error naming the pixel.
 ColourNumberImage read_png_as_colour_numbers(const std::string& path, const Palette& palette);
 
-}  // namespace platform
+}  // namespace platform::png

@@ -1,4 +1,4 @@
-#include "platform/png_file.h"
+#include "platform/png/png_file.h"
 
 #include <png.h>
 
@@ -7,7 +7,7 @@
 #include <cstring>
 #include <stdexcept>
 
-namespace platform {
+namespace platform::png {
 namespace {
 
 // A damaged header must not make us ask for gigabytes; our pictures are far smaller.
@@ -261,4 +261,4 @@ ColourNumberImage read_png_as_colour_numbers(const std::string& path, const Pale
   return image;
 }
 
-}  // namespace platform
+}  // namespace platform::png
