@@ -1,6 +1,5 @@
 // Where the picture goes in the window: a 4:3 rectangle, centred, with black bars
-// beside or above it, reached by sharp scaling (nearest neighbour to a whole multiple
-// of the page, then linear filtering to the final size).
+// beside or above it; and the whole multiple of the page that sharp scaling copies.
 #pragma once
 
 #include <algorithm>

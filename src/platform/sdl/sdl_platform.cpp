@@ -11,6 +11,7 @@
 #include "platform/sdl/cp437.h"
 #include "platform/sdl/key_map.h"
 #include "platform/sdl/quit_signals.h"
+#include "platform/sdl/scale_modes.h"
 #include "platform/sdl/screenshot.h"
 #include "platform/sdl/speaker.h"
 #include "platform/sdl/window.h"
@@ -66,7 +67,7 @@ SdlPlatform::SdlPlatform(const FrameRate& rate, std::unique_ptr<TapeInput> repla
     : frame_slots_(rate.frames_per_s),
       scroll_slots_(rate.frames_per_s * scroll_slots_per_frame_slot),
       library_(std::make_unique<SdlLibrary>()),
-      window_(std::make_unique<Window>()),
+      window_(std::make_unique<Window>(scale_modes.front())),
       speaker_(std::make_unique<Speaker>(clock_)),
       replay_(std::move(replay)),
       screenshot_folder_(std::filesystem::current_path()) {

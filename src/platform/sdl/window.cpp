@@ -6,7 +6,6 @@
 #include <string>
 #include <string_view>
 
-#include "platform/sdl/letterbox.h"
 
 namespace platform::sdl {
 
@@ -68,7 +67,7 @@ SDL_Renderer* create_renderer(SDL_Window* window) {
 
 }  // namespace
 
-Window::Window() {
+Window::Window(const ScaleMode& scale) : scale_(scale) {
   const int units = units_that_fit();
   window_ =
       SDL_CreateWindow("trench", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, units * unit_w,
@@ -84,6 +83,7 @@ Window::Window() {
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(renderer_, &info);
     log_->note(std::string("renderer ") + info.name);
+    log_->note("scale " + std::string(scale_.name));
   }
   redraw();
 }
@@ -123,7 +123,7 @@ bool Window::upload(int final_w, int final_h) {
   if (pixels_.empty()) return false;
   if (!scaler_ || scaler_->final_w() != final_w || scaler_->final_h() != final_h ||
       page_w_ != width_ || page_h_ != height_) {
-    scaler_.emplace(width_, height_, final_w, final_h);
+    scaler_.emplace(scale_.taps, width_, height_, final_w, final_h);
     page_w_ = width_;
     page_h_ = height_;
     if (texture_ != nullptr) SDL_DestroyTexture(texture_);
@@ -147,7 +147,7 @@ void Window::render() {
   int out_w = 0;
   int out_h = 0;
   SDL_GetRendererOutputSize(renderer_, &out_w, &out_h);
-  const Rect final_rect = letterbox(out_w, out_h);
+  const Rect final_rect = scale_.layout(out_w, out_h, width_, height_);
   const SDL_Rect dest{final_rect.x, final_rect.y, final_rect.w, final_rect.h};
   const bool picture = upload(dest.w, dest.h);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);

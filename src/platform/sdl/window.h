@@ -1,5 +1,5 @@
 // The game's window: the visible page through the palette, shown at 4:3 and
-// letterboxed, with sharp scaling; borderless full screen on request.
+// letterboxed, scaled by a chosen mode; borderless full screen on request.
 #pragma once
 
 #include <SDL.h>
@@ -11,13 +11,14 @@
 
 #include "platform/platform.h"
 #include "platform/sdl/frame_log.h"
-#include "platform/sdl/sharp_scale.h"
+#include "platform/sdl/page_scaler.h"
+#include "platform/sdl/scale_modes.h"
 
 namespace platform::sdl {
 
 class Window {
  public:
-  Window();  // throws std::runtime_error when no window can be opened
+  explicit Window(const ScaleMode& scale);  // throws std::runtime_error when no window can be opened
   ~Window();
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
@@ -43,7 +44,8 @@ class Window {
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;  // the picture at its final size
-  std::optional<SharpScaler> scaler_;
+  const ScaleMode& scale_;
+  std::optional<PageScaler> scaler_;
   int page_w_ = 0;  // the page size the scaler was made for
   int page_h_ = 0;
   std::vector<std::uint8_t> pixels_;

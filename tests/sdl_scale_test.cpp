@@ -1,11 +1,12 @@
-// Sharp scaling on the CPU: whole copies of each page pixel, and a linear blend only
-// where the final size is not a whole multiple.
+// Scaling on the CPU. Sharp: whole copies of each page pixel, and a linear blend only
+// where the final size is not a whole multiple. Smooth: a linear blend everywhere.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
-#include "platform/sdl/sharp_scale.h"
+#include "platform/sdl/scale_modes.h"
 
 namespace platform::sdl {
 namespace {
@@ -15,8 +16,9 @@ std::uint32_t argb(Rgb c) {
 }
 
 std::vector<std::uint32_t> scaled(const std::vector<std::uint8_t>& page, int page_w, int page_h,
-                                  const Palette& palette, int final_w, int final_h) {
-  SharpScaler scaler(page_w, page_h, final_w, final_h);
+                                  const Palette& palette, int final_w, int final_h,
+                                  std::string_view mode = "sharp") {
+  PageScaler scaler(scale_mode_named(mode).taps, page_w, page_h, final_w, final_h);
   // One spare pixel a row: the pitch is honoured and the spare is never written.
   const auto pitch = static_cast<std::size_t>(final_w) + 1;
   std::vector<std::uint32_t> out(pitch * static_cast<std::size_t>(final_h), 0xDEAD'BEEFu);
@@ -86,6 +88,38 @@ TEST(SharpScale, EveryPageRowIsEquallyTallAtTheOpeningSize) {
     EXPECT_NEAR(weight[y], 3.6, 0.15) << "page row " << y;
     EXPECT_TRUE(pure[y] == 2 || pure[y] == 3) << "page row " << y << ": " << pure[y];
   }
+}
+
+TEST(SmoothScale, BlendsBetweenPixelCentresWhereSharpCopiesWholePixels) {
+  // Two pixels to four: sharp gives two copies of each, smooth a ramp from the first
+  // pixel's centre to the second's (the outer pixels clamped to the edge colours).
+  Palette palette{};
+  palette[1] = {0, 0, 0};
+  palette[2] = {200, 100, 40};
+  const std::vector<std::uint8_t> page = {1, 2};
+  const std::uint32_t a = argb(palette[1]), b = argb(palette[2]);
+  const std::vector<std::uint32_t> sharp = {a, a, b, b, 0xDEAD'BEEFu};
+  const std::vector<std::uint32_t> smooth = {a, argb({50, 25, 10}), argb({150, 75, 30}), b,
+                                             0xDEAD'BEEFu};
+  EXPECT_EQ(scaled(page, 2, 1, palette, 4, 1, "sharp"), sharp);
+  EXPECT_EQ(scaled(page, 2, 1, palette, 4, 1, "smooth"), smooth);
+}
+
+TEST(SmoothScale, OneToOneIsACopyAndAWholeMultipleIsBlended) {
+  Palette palette{};
+  for (std::uint8_t i = 0; i < 16; ++i) palette[i] = {std::uint8_t(17 * i), std::uint8_t(i), 7};
+  std::vector<std::uint8_t> page(320 * 200);
+  for (std::size_t i = 0; i < page.size(); ++i) page[i] = static_cast<std::uint8_t>(i * 7 % 16);
+  EXPECT_EQ(scaled(page, 320, 200, palette, 320, 200, "smooth"),
+            scaled(page, 320, 200, palette, 320, 200, "sharp"));
+  // Three times as wide: sharp copies whole pixels, smooth blends two columns of every three.
+  const auto count_pure_columns = [&](std::string_view mode) {
+    int pure = 0;
+    for (const Tap& tap : scale_mode_named(mode).taps(320, 960)) pure += tap.weight == 0;
+    return pure;
+  };
+  EXPECT_EQ(count_pure_columns("sharp"), 960);
+  EXPECT_EQ(count_pure_columns("smooth"), 960 / 3 + 2);  // and the two clamped to the edges
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
-// Sharp scaling of a page to its final size in one pass on the CPU: the page repeated
-// a whole number of times along each axis (nearest neighbour), then filtered linearly
-// to the final size, so pixels stay crisp and every page row is equally tall. The
-// result is what a nearest-neighbour copy to the whole multiple followed by a linear
-// copy to the final size gives, without the picture in between.
+// Scaling of a page to its final size in one pass on the CPU: each final pixel along an
+// axis is a linear blend of two page pixels (a tap), and a scaling mode says which. Sharp
+// scaling's taps are those of the page repeated a whole number of times along each axis
+// (nearest neighbour) and then filtered linearly to the final size, which is what the two
+// copies would give without the picture in between; smooth scaling filters the page
+// itself.
 #pragma once
 
 #include <algorithm>
@@ -12,7 +13,6 @@
 #include <vector>
 
 #include "platform/platform.h"
-#include "platform/sdl/letterbox.h"
 
 namespace platform::sdl {
 
@@ -27,10 +27,9 @@ struct Tap {
   friend bool operator==(const Tap&, const Tap&) = default;
 };
 
-// The taps of final_side pixels from page_side ones: pixel centres of the final side
-// mapped onto the whole-multiple copy, edges clamped.
-inline std::vector<Tap> sharp_taps(int page_side, int final_side) {
-  const int multiple = whole_multiple(final_side, page_side);
+// The taps of final_side pixels from page_side ones repeated `multiple` times: pixel
+// centres of the final side mapped onto the copy, edges clamped.
+inline std::vector<Tap> linear_taps(int page_side, int final_side, int multiple) {
   const std::int64_t copy_side = std::int64_t{page_side} * multiple;
   std::vector<Tap> taps(static_cast<std::size_t>(std::max(final_side, 0)));
   for (int i = 0; i < final_side; ++i) {
@@ -73,13 +72,16 @@ inline void mix_rows(const std::uint32_t* __restrict a, const std::uint32_t* __r
   for (; x < count; ++x) to[x] = mix(a[x], b[x], weight);
 }
 
+// The taps along one axis: final_side pixels from page_side ones.
+using TapsFunction = std::vector<Tap> (*)(int page_side, int final_side);
+
 // Scales pages of one size to one final size; the taps are worked out once.
-class SharpScaler {
+class PageScaler {
  public:
-  SharpScaler(int page_w, int page_h, int final_w, int final_h)
+  PageScaler(TapsFunction taps, int page_w, int page_h, int final_w, int final_h)
       : page_w_(page_w),
-        columns_(sharp_taps(page_w, final_w)),
-        rows_(sharp_taps(page_h, final_h)),
+        columns_(taps(page_w, final_w)),
+        rows_(taps(page_h, final_h)),
         rows_across_(2 * columns_.size()) {}
 
   int final_w() const { return static_cast<int>(columns_.size()); }
