@@ -1,6 +1,6 @@
-// The game in a window: the player's platform, the devices on it, and the main cycle.
+// The game in a window: the settings, the player's platform, the devices on it, and the
+// main cycle.
 #include <cstdio>
-#include <cstdlib>
 #include <exception>
 #include <memory>
 
@@ -10,20 +10,25 @@
 #include "devices/tape_recorder.h"
 #include "flight/game_state.h"
 #include "platform/sdl/sdl_platform.h"
+#include "settings/read_settings.h"
+#include "settings/sdl_options.h"
 
 int main() {
+  const settings::Reading reading = settings::read_settings(settings::real_environment);
+  settings::report_problems("trench", reading.problems);
+  const settings::Settings& chosen = reading.settings;
   std::unique_ptr<platform::sdl::SdlPlatform> platform;
   try {
-    platform = std::make_unique<platform::sdl::SdlPlatform>();
+    platform = std::make_unique<platform::sdl::SdlPlatform>(settings::sdl_options(chosen));
   } catch (const std::exception& failure) {
     std::fprintf(stderr, "trench: %s\n", failure.what());
     return 1;
   }
   devices::Devices devices(*platform);
-  // TRENCH_RECORD=FILE: the keys of this run as a tape that trench-headless replays.
+  // The keys of this run as a tape that trench-headless replays.
   std::unique_ptr<devices::TapeRecorder> recorder;
-  if (const char* tape = std::getenv("TRENCH_RECORD"); tape != nullptr && *tape != '\0') {
-    recorder = devices::TapeRecorder::create(tape, *platform);
+  if (!chosen.record.empty()) {
+    recorder = devices::TapeRecorder::create(chosen.record, *platform);
     devices.keyboard.record_to(recorder.get());
   }
   flight::Game game(devices);

@@ -1,4 +1,4 @@
-// Pacing slots and the frame rate from the environment.
+// Pacing slots.
 #include <gtest/gtest.h>
 
 #include "platform/sdl/pacing.h"
@@ -33,25 +33,6 @@ TEST(SlotPacer, RateZeroNeverWaits) {
   SlotPacer pacer(0);
   EXPECT_EQ(pacer.next_slot(7), 7);
   EXPECT_EQ(pacer.next_slot(8), 8);
-}
-
-TEST(FrameRate, TakesWholeNumbersInRangeAndOtherwiseTheDefault) {
-  struct Case {
-    const char* value;
-    int fps;
-    bool accepted;
-  };
-  const Case cases[] = {
-      {nullptr, 30, true}, {"60", 60, true},   {"0", 0, true},       {"1000", 1000, true},
-      {"", 30, false},     {"abc", 30, false}, {"-1", 30, false},    {"30x", 30, false},
-      {"1001", 30, false}, {" 30", 30, false}, {"29.97", 30, false}, {"99999999999", 30, false},
-  };
-  for (const Case& c : cases) {
-    const FrameRate rate = frame_rate_from(c.value);
-    const char* shown = c.value ? c.value : "(unset)";
-    EXPECT_EQ(rate.frames_per_s, c.fps) << shown;
-    EXPECT_EQ(rate.problem.empty(), c.accepted) << shown << ": " << rate.problem;
-  }
 }
 
 }  // namespace

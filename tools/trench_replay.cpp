@@ -17,12 +17,16 @@
 #include "runner/run.h"
 #include "runner/runner_error.h"
 #include "runner/scratch_copy.h"
+#include "settings/read_settings.h"
+#include "settings/sdl_options.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: trench-replay TAPE\n");
     return 2;
   }
+  const settings::Reading reading = settings::read_settings(settings::real_environment);
+  settings::report_problems("trench-replay", reading.problems);
   platform::Tape tape;
   try {
     tape = runner::load_tape(argv[1]);
@@ -33,7 +37,8 @@ int main(int argc, char** argv) {
   // Made before the change of folder, so that F12 saves its screenshots here.
   std::unique_ptr<platform::sdl::SdlPlatform> platform;
   try {
-    platform = std::make_unique<platform::sdl::SdlPlatform>(std::move(tape));
+    platform = std::make_unique<platform::sdl::SdlPlatform>(
+        settings::sdl_options(reading.settings), std::move(tape));
   } catch (const std::exception& failure) {
     std::fprintf(stderr, "trench-replay: %s\n", failure.what());
     return 1;

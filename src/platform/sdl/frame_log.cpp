@@ -2,7 +2,6 @@
 
 #include <time.h>
 
-#include <cstdlib>
 
 namespace platform::sdl {
 
@@ -16,12 +15,11 @@ std::int64_t ns_of(clockid_t clock) {
 
 Moment moment_now() { return {ns_of(CLOCK_MONOTONIC), ns_of(CLOCK_THREAD_CPUTIME_ID)}; }
 
-std::unique_ptr<FrameLog> FrameLog::from_environment() {
-  const char* path = std::getenv("TRENCH_FRAME_LOG");
-  if (path == nullptr || *path == '\0') return nullptr;
-  std::FILE* file = std::fopen(path, "w");
+std::unique_ptr<FrameLog> FrameLog::open(const std::string& path) {
+  if (path.empty()) return nullptr;
+  std::FILE* file = std::fopen(path.c_str(), "w");
   if (file == nullptr) {
-    std::fprintf(stderr, "trench: cannot write the frame log %s\n", path);
+    std::fprintf(stderr, "trench: cannot write the frame log %s\n", path.c_str());
     return nullptr;
   }
   return std::unique_ptr<FrameLog>(new FrameLog(file));

@@ -1,5 +1,5 @@
-// TRENCH_FRAME_LOG=FILE: the window writes one line per picture it shows with the times
-// of the steps of showing it, for measuring the pacing and the cost of each step.
+// The frame log: the window writes one line per picture it shows with the times of the
+// steps of showing it, for measuring the pacing and the cost of each step.
 #pragma once
 
 #include <cstdint>
@@ -23,8 +23,8 @@ Moment moment_now();
 // presenting (after the wait for the pacing slot) and its end.
 class FrameLog {
  public:
-  // Null unless TRENCH_FRAME_LOG names a file that can be written.
-  static std::unique_ptr<FrameLog> from_environment();
+  // Null when the path is empty or cannot be written (reported on stderr).
+  static std::unique_ptr<FrameLog> open(const std::string& path);
   ~FrameLog();
   FrameLog(const FrameLog&) = delete;
   FrameLog& operator=(const FrameLog&) = delete;

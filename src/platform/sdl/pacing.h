@@ -1,11 +1,8 @@
-// Pacing of shown pictures: slots of a fixed rate on an absolute clock, and the
-// frame rate chosen by the TRENCH_FPS environment variable.
+// Pacing of shown pictures: slots of a fixed rate on an absolute clock, and the range of
+// frame rates a player may choose.
 #pragma once
 
-#include <charconv>
 #include <cstdint>
-#include <string>
-#include <string_view>
 
 #include "platform/platform.h"
 #include "platform/sdl/clock.h"
@@ -13,7 +10,7 @@
 namespace platform::sdl {
 
 constexpr int default_frames_per_s = frame_slots_per_s;
-constexpr int max_frames_per_s = 1000;
+constexpr int max_frames_per_s = 1000;  // 0 means no pacing
 
 // Slot k lies at base + k / rate exactly, so the slots never drift; a picture that
 // comes more than one slot late starts a new series at once instead of a burst of
@@ -48,26 +45,5 @@ class SlotPacer {
   std::int64_t base_ns_ = 0;
   std::int64_t count_ = 0;
 };
-
-struct FrameRate {
-  int frames_per_s;
-  std::string problem;  // empty when the value was taken
-};
-
-// TRENCH_FPS: a whole number from 0 (no pacing) to max_frames_per_s; unset gives the default.
-inline FrameRate frame_rate_from(const char* value) {
-  if (value == nullptr) return {default_frames_per_s, {}};
-  const std::string_view text(value);
-  int fps = -1;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), fps);
-  if (error != std::errc() || end != text.data() + text.size() || text.empty() || fps < 0 ||
-      fps > max_frames_per_s) {
-    return {default_frames_per_s, "TRENCH_FPS must be a whole number from 0 to " +
-                                      std::to_string(max_frames_per_s) + ", not \"" +
-                                      std::string(text) + "\"; using " +
-                                      std::to_string(default_frames_per_s)};
-  }
-  return {fps, {}};
-}
 
 }  // namespace platform::sdl

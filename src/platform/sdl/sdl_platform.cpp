@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
-#include <cstdlib>
 #include <stdexcept>
 
 #include "platform/sdl/cp437.h"
+#include "platform/sdl/frame_log.h"
 #include "platform/sdl/key_map.h"
 #include "platform/sdl/quit_signals.h"
 #include "platform/sdl/scale_modes.h"
@@ -46,7 +46,8 @@ struct SdlLibrary {
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
       throw std::runtime_error(std::string("cannot start the display: ") + SDL_GetError());
     }
-    if (std::getenv("SDL_VIDEODRIVER") == nullptr && shows_nothing(SDL_GetCurrentVideoDriver())) {
+    if (SDL_GetHint(SDL_HINT_VIDEODRIVER) == nullptr &&
+        shows_nothing(SDL_GetCurrentVideoDriver())) {
       SDL_Quit();
       throw std::runtime_error(
           "no display to open a window on (DISPLAY or WAYLAND_DISPLAY unset?)");
@@ -57,21 +58,20 @@ struct SdlLibrary {
   SdlLibrary& operator=(const SdlLibrary&) = delete;
 };
 
-SdlPlatform::SdlPlatform() : SdlPlatform(frame_rate_from(std::getenv("TRENCH_FPS")), nullptr) {}
+SdlPlatform::SdlPlatform(const SdlOptions& options) : SdlPlatform(options, nullptr) {}
 
-SdlPlatform::SdlPlatform(Tape replay)
-    : SdlPlatform(frame_rate_from(std::getenv("TRENCH_FPS")),
-                  std::make_unique<TapeInput>(std::move(replay))) {}
+SdlPlatform::SdlPlatform(const SdlOptions& options, Tape replay)
+    : SdlPlatform(options, std::make_unique<TapeInput>(std::move(replay))) {}
 
-SdlPlatform::SdlPlatform(const FrameRate& rate, std::unique_ptr<TapeInput> replay)
-    : frame_slots_(rate.frames_per_s),
-      scroll_slots_(rate.frames_per_s * scroll_slots_per_frame_slot),
+SdlPlatform::SdlPlatform(const SdlOptions& options, std::unique_ptr<TapeInput> replay)
+    : frame_slots_(options.frames_per_s),
+      scroll_slots_(options.frames_per_s * scroll_slots_per_frame_slot),
       library_(std::make_unique<SdlLibrary>()),
-      window_(std::make_unique<Window>(scale_modes.front())),
+      window_(std::make_unique<Window>(scale_mode_named(options.scale),
+                                       FrameLog::open(options.frame_log))),
       speaker_(std::make_unique<Speaker>(clock_)),
       replay_(std::move(replay)),
       screenshot_folder_(std::filesystem::current_path()) {
-  if (!rate.problem.empty()) console_error("trench: " + rate.problem + "\n");
   if (!replay_) SDL_StartTextInput();
 }
 

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/platform.h"
 #include "platform/sdl/clock.h"
@@ -25,14 +26,21 @@ class Window;
 class Speaker;
 struct SdlLibrary;
 
+// What the player's settings choose for this platform.
+struct SdlOptions {
+  int frames_per_s = default_frames_per_s;  // 0: no pacing
+  std::string_view scale;                   // a scaling mode's name; any other: the default
+  std::string frame_log;                    // a file for the frame log; empty: none
+};
+
 class SdlPlatform final : public Platform {
  public:
   // Both throw std::runtime_error when no window can be opened. Screenshots go to the
   // folder that is current now.
-  SdlPlatform();  // keys from the keyboard
+  explicit SdlPlatform(const SdlOptions& options);  // keys from the keyboard
   // Keys from the tape, released by the tape's rules (a waiting read after a short
   // pause, so that typing can be followed); the keyboard's Esc asks to end.
-  explicit SdlPlatform(Tape replay);
+  SdlPlatform(const SdlOptions& options, Tape replay);
   ~SdlPlatform() override;
 
   void show(const std::uint8_t* pixels, int width, int height, const Palette& palette,
@@ -46,7 +54,7 @@ class SdlPlatform final : public Platform {
   void console_error(std::string_view text) override;
 
  private:
-  SdlPlatform(const FrameRate& rate, std::unique_ptr<TapeInput> replay);
+  SdlPlatform(const SdlOptions& options, std::unique_ptr<TapeInput> replay);
   void pump_events();
   void handle(const SDL_Event& event);
   void add_stroke(std::string bytes);

@@ -67,7 +67,8 @@ SDL_Renderer* create_renderer(SDL_Window* window) {
 
 }  // namespace
 
-Window::Window(const ScaleMode& scale) : scale_(scale) {
+Window::Window(const ScaleMode& scale, std::unique_ptr<FrameLog> log)
+    : scale_(scale), log_(std::move(log)) {
   const int units = units_that_fit();
   window_ =
       SDL_CreateWindow("trench", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, units * unit_w,

@@ -18,7 +18,8 @@ namespace platform::sdl {
 
 class Window {
  public:
-  explicit Window(const ScaleMode& scale);  // throws std::runtime_error when no window can be opened
+  // Throws std::runtime_error when no window can be opened. A null log keeps no times.
+  Window(const ScaleMode& scale, std::unique_ptr<FrameLog> log);
   ~Window();
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
@@ -52,7 +53,7 @@ class Window {
   int width_ = 0;
   int height_ = 0;
   Palette palette_{};
-  std::unique_ptr<FrameLog> log_ = FrameLog::from_environment();  // null: no timing kept
+  std::unique_ptr<FrameLog> log_;
 };
 
 }  // namespace platform::sdl
