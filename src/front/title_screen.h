@@ -16,8 +16,6 @@ class TitleScreen {
   // the name at row 24 and scrolls everything away; returns the name.
   std::string title_screen(devices::Devices& d);
 
-  const PictureBuffer& picture_buffer() const { return picture_buffer_; }
-
  private:
   PictureBuffer picture_buffer_{};
 };
