@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "devices/devices.h"
@@ -115,18 +116,29 @@ class TitleScreen : public FrontWorkDir {
   }
 };
 
+// A title screen on the headless platform, keys from a tape, keeping every picture shown.
+struct TitleRun {
+  explicit TitleRun(std::string_view tape) : platform(platform::parse_tape(tape)), d(platform) {
+    platform.on_show([this](const std::uint8_t* pixels, int width, int height, const auto&, auto) {
+      shown.emplace_back(pixels, pixels + width * height);
+    });
+  }
+  TitleRun(const TitleRun&) = delete;
+  TitleRun& operator=(const TitleRun&) = delete;
+
+  platform::headless::HeadlessPlatform platform;
+  devices::Devices d;
+  front::TitleScreen title;
+  std::vector<std::vector<std::uint8_t>> shown;
+};
+
 TEST_F(TitleScreen, LeavesOnlyRowTwentyFiveOfA199RowPicture) {
   const front::ColourPicture picture = test_picture(320, 199);
   write_picture(picture);
-  platform::headless::HeadlessPlatform platform(platform::parse_tape("0 \"Ann\" enter"));
-  std::vector<std::vector<std::uint8_t>> shown;
-  platform.on_show([&](const std::uint8_t* pixels, int width, int height, const auto&, auto) {
-    shown.emplace_back(pixels, pixels + width * height);
-  });
-  devices::Devices d(platform);
-  front::TitleScreen title;
+  TitleRun run("0 \"Ann\" enter");
+  devices::Devices& d = run.d;
 
-  EXPECT_EQ(title.title_screen(d), "Ann");
+  EXPECT_EQ(run.title.title_screen(d), "Ann");
   EXPECT_EQ(d.screen.visible_page(), 0);
   EXPECT_EQ(d.screen.cursor().row, 24);
   EXPECT_EQ(d.screen.cursor().column, 1);
@@ -138,33 +150,27 @@ TEST_F(TitleScreen, LeavesOnlyRowTwentyFiveOfA199RowPicture) {
     }
   }
   // The first picture the player sees is the whole title, colour 0 included, above the prompt.
-  ASSERT_FALSE(shown.empty());
+  ASSERT_FALSE(run.shown.empty());
   EXPECT_TRUE(std::equal(picture.pixels.begin(), picture.pixels.begin() + 184 * screen_width,
-                         shown.front().begin()));
+                         run.shown.front().begin()));
 }
 
 TEST_F(TitleScreen, EveryTitleLooksLikeTheFirst) {
   write_picture(test_picture(200, 120));
-  platform::headless::HeadlessPlatform platform(
-      platform::parse_tape("0 \"Al\" enter \"Al\" enter"));
-  std::vector<std::vector<std::uint8_t>> shown;
-  platform.on_show([&](const std::uint8_t* pixels, int width, int height, const auto&, auto) {
-    shown.emplace_back(pixels, pixels + width * height);
-  });
-  devices::Devices d(platform);
-  front::TitleScreen title;
-  title.title_screen(d);
-  const auto first = shown;
+  TitleRun run("0 \"Al\" enter \"Al\" enter");
+  devices::Devices& d = run.d;
+  run.title.title_screen(d);
+  const auto first = run.shown;
   // What a flight and a high-score screen leave behind.
   d.screen.set_screen_mode(7, 0, 1);
   d.screen.fill_box(0, 0, 320, 200, 5);
   d.screen.copy_page(0, 1);
   d.text.set_text_colour(3);
   d.text.locate_cursor(10, 7);
-  shown.clear();
-  EXPECT_EQ(title.title_screen(d), "Al");
-  EXPECT_EQ(shown.size(), first.size());
-  EXPECT_TRUE(shown == first);
+  run.shown.clear();
+  EXPECT_EQ(run.title.title_screen(d), "Al");
+  EXPECT_EQ(run.shown.size(), first.size());
+  EXPECT_TRUE(run.shown == first);
 }
 
 struct FailCase {
@@ -184,16 +190,14 @@ TEST_F(TitleScreen, FailsBeforeDrawingAnything) {
   for (const FailCase& c : cases) {
     std::filesystem::remove("ql.pic");
     if (c.picture) write_picture(*c.picture);
-    platform::headless::HeadlessPlatform platform(platform::parse_tape("0 enter"));
-    devices::Devices d(platform);
-    front::TitleScreen title;
+    TitleRun run("0 enter");
     try {
-      title.title_screen(d);
+      run.title.title_screen(run.d);
       ADD_FAILURE() << c.what << ": no failure";
     } catch (const devices::Failure& failure) {
       EXPECT_EQ(failure.error, c.error) << c.what;
     }
-    const auto page = d.screen.page(0);
+    const auto page = run.d.screen.page(0);
     EXPECT_TRUE(std::all_of(page.begin(), page.end(), [](std::uint8_t p) { return p == 0; }))
         << c.what;
   }
