@@ -5,14 +5,9 @@
 # from the supplied table. After every kill scores.txt must be one complete table in
 # the written form, never empty, partial or mixed; and some kills must have come after
 # a rewrite, or the test would prove nothing.
-set -euo pipefail
-build_dir=$1
-source_dir=$2
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cp "$build_dir/ql.pic" "$work/"
-cp "$source_dir/assets/scores.txt" "$work/start.txt"
-cd "$work"
+source "$(dirname "$0")/work_folder.bash" "$@"
+cp "$build_dir/ql.pic" .
+cp "$source_dir/assets/scores.txt" start.txt
 
 # The tape: the generator plays the cycles itself, rewriting its own scores.txt.
 cp start.txt scores.txt

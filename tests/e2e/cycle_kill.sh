@@ -2,12 +2,8 @@
 # Kills the runner (SIGKILL) at random moments of a run of many game overs, each of
 # which rewrites scores.txt. Whenever it dies, scores.txt must be a complete table:
 # the one before some game over or after it, never empty, partial or mixed.
-set -euo pipefail
-build_dir=$1
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cp "$build_dir/ql.pic" "$work/"
-cd "$work"
+source "$(dirname "$0")/work_folder.bash" "$@"
+cp "$build_dir/ql.pic" .
 
 python3 - "$build_dir/trench-headless" <<'DRIVE'
 import json, os, random, signal, subprocess, sys, time

@@ -1,12 +1,8 @@
 #!/usr/bin/env bash
 # A flight that ends with no scores.txt: the high-score screen cannot read the table,
 # the run ends with "File not found" and status 1, and no score file is created.
-set -euo pipefail
-build_dir=$1
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cp "$build_dir/ql.pic" "$work/"
-cd "$work"
+source "$(dirname "$0")/work_folder.bash" "$@"
+cp "$build_dir/ql.pic" .
 printf '0 "Al" enter\n' > tape.txt
 
 set +e

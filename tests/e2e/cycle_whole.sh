@@ -2,12 +2,8 @@
 # One whole cycle on the headless runner: a name typed with edits, a flight, the
 # high-score screen left with Esc, and the title again, where the tape ends.
 # The rewritten scores.txt must hold the flight's score, worked out from the trace.
-set -euo pipefail
-build_dir=$1
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cp "$build_dir/ql.pic" "$work/"
-cd "$work"
+source "$(dirname "$0")/work_folder.bash" "$@"
+cp "$build_dir/ql.pic" .
 
 printf ' 10 \r\nLow\r\n 250 \r\nMid\r\n 300 \r\nX\r\n 400 \r\nY\r\n 5000 \r\nTop\r\n' > scores.txt
 cat > tape.txt <<'TAPE'

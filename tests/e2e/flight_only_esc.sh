@@ -2,12 +2,7 @@
 # One flight ended by Esc at read 5: the run prints "end: esc" last, exits 0, and
 # dumps six frames, each showing the full shield bar along the top edge.
 # Usage: bash flight_only_esc.sh BUILD_DIR SOURCE_DIR
-set -euo pipefail
-build_dir=$(cd "$1" && pwd)
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
+source "$(dirname "$0")/work_folder.bash" "$@"
 
 printf '5 esc\n' > tape.txt
 status=0

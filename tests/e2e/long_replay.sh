@@ -1,11 +1,7 @@
 #!/usr/bin/env bash
 # A long flight flown by the pilot replays exactly: the tape from trench-tapegen makes
 # trench-headless fly every one of its 12,000 frames and end with the Esc of the last.
-set -euo pipefail
-build_dir=$1
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
+source "$(dirname "$0")/work_folder.bash" "$@"
 
 frames=12000
 "$build_dir/trench-tapegen" --frames "$frames" long.tape >/dev/null

@@ -1,12 +1,8 @@
 #!/usr/bin/env bash
 # trench-picture: the built title converts to PNG and back to the same bytes; pictures
 # that the game could not show are refused with status 1 and no output file.
-set -euo pipefail
-build_dir=$1
+source "$(dirname "$0")/work_folder.bash" "$@"
 tool=$build_dir/trench-picture
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
 
 "$tool" to-png "$build_dir/ql.pic" title.png
 "$tool" to-pic title.png title.pic
