@@ -24,6 +24,7 @@ class ForwardingPlatform : public Platform {
   SpeakerStatus speaker_status() override { return inner_.speaker_status(); }
   void sleep_s(double seconds) override { inner_.sleep_s(seconds); }
   void console_error(std::string_view text) override { inner_.console_error(text); }
+  FileStore& file_store() override { return inner_.file_store(); }
 
  private:
   Platform& inner_;

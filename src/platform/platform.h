@@ -1,12 +1,14 @@
 // The narrow interface between the game's devices and the machine they run on.
 // A platform only moves bytes to and from the outside world: it shows a page of
 // colour numbers through a palette, delivers key strokes, plays speaker notes,
-// keeps time and reports on the console. Every rule lives in the devices.
+// keeps time, keeps files and reports on the console. Every rule lives in the devices.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <string_view>
+
+#include "platform/file_store.h"
 
 namespace platform {
 
@@ -86,6 +88,9 @@ class Platform {
 
   // The console's error stream: messages a player must see even without a window.
   virtual void console_error(std::string_view text) = 0;
+
+  // The files of the outside world; it lives as long as the platform.
+  virtual FileStore& file_store() = 0;
 };
 
 }  // namespace platform

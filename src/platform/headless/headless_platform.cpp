@@ -4,8 +4,8 @@
 
 namespace platform::headless {
 
-HeadlessPlatform::HeadlessPlatform(Tape tape, std::uint64_t max_reads)
-    : input_(std::move(tape), max_reads) {}
+HeadlessPlatform::HeadlessPlatform(Tape tape, std::uint64_t max_reads, FileStore* files)
+    : input_(std::move(tape), max_reads), files_(files) {}
 
 void HeadlessPlatform::show(const std::uint8_t* pixels, int width, int height,
                             const Palette& palette, Show why) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/posix/posix_file_store.h"
 #include "platform/tape.h"
 #include "platform/tape_input.h"
 
@@ -28,7 +29,9 @@ static_assert(clock_ticks_per_s % frame_slots_per_s == 0);
 
 class HeadlessPlatform final : public Platform {
  public:
-  explicit HeadlessPlatform(Tape tape = {}, std::uint64_t max_reads = default_max_reads);
+  // Files are the real ones unless a test gives a store of its own (it must outlive this).
+  explicit HeadlessPlatform(Tape tape = {}, std::uint64_t max_reads = default_max_reads,
+                            FileStore* files = nullptr);
 
   // Moves the clock by the pacing slot of `why` (none for Show::now), then tells the observer.
   void show(const std::uint8_t* pixels, int width, int height, const Palette& palette,
@@ -43,6 +46,7 @@ class HeadlessPlatform final : public Platform {
   SpeakerStatus speaker_status() override;
   void sleep_s(double seconds) override;
   void console_error(std::string_view text) override;
+  FileStore& file_store() override { return files_ ? *files_ : real_files_; }
 
   // Called for every picture shown, with the reason.
   using ShowObserver =
@@ -64,6 +68,8 @@ class HeadlessPlatform final : public Platform {
   std::uint64_t note_end_ticks_ = 0;
   std::uint64_t now_ticks_ = 0;
   std::string console_;
+  posix::PosixFileStore real_files_;
+  FileStore* files_;
 };
 
 }  // namespace platform::headless

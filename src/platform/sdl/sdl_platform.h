@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "platform/platform.h"
+#include "platform/posix/posix_file_store.h"
 #include "platform/sdl/clock.h"
 #include "platform/sdl/pacing.h"
 #include "platform/tape.h"
@@ -52,6 +53,7 @@ class SdlPlatform final : public Platform {
   SpeakerStatus speaker_status() override;
   void sleep_s(double seconds) override;
   void console_error(std::string_view text) override;
+  FileStore& file_store() override { return files_; }
 
  private:
   SdlPlatform(const SdlOptions& options, std::unique_ptr<TapeInput> replay);
@@ -74,6 +76,7 @@ class SdlPlatform final : public Platform {
   std::deque<std::string> strokes_;
   bool break_pending_ = false;
   bool quit_pending_ = false;
+  posix::PosixFileStore files_;
 };
 
 }  // namespace platform::sdl

@@ -1,0 +1,251 @@
+#include "platform/posix/posix_file_store.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+#include <thread>
+
+namespace platform::posix {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr mode_t new_file_permissions = 0666;  // before the umask
+constexpr std::string_view lock_file_suffix = ".lock";
+constexpr std::string_view unique_part = "XXXXXX";  // mkostemp's pattern
+constexpr std::size_t read_chunk_bytes = 64 * 1024;
+constexpr auto lock_retry_interval = std::chrono::milliseconds(5);
+constexpr std::string_view not_a_file_reason = "not a regular file";
+
+// A file descriptor that is closed when it goes out of scope.
+class Descriptor {
+ public:
+  explicit Descriptor(int descriptor) : descriptor_(descriptor) {}
+  ~Descriptor() {
+    if (descriptor_ >= 0) ::close(descriptor_);
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+
+  bool valid() const { return descriptor_ >= 0; }
+  int get() const { return descriptor_; }
+  // Closes now; a failed close can mean that written bytes were lost.
+  bool close() {
+    const int descriptor = descriptor_;
+    descriptor_ = -1;
+    return ::close(descriptor) == 0;
+  }
+
+ private:
+  int descriptor_;
+};
+
+class PosixLock final : public FileLock {
+ public:
+  explicit PosixLock(int descriptor) : descriptor_(descriptor) {}
+
+ private:
+  Descriptor descriptor_;  // closing the lock file lets the lock go
+};
+
+FileStatus status_of(int error) {
+  return error == ENOENT || error == ENOTDIR ? FileStatus::not_found : FileStatus::failed;
+}
+FileResult failure_of(int error) { return {status_of(error), std::strerror(error)}; }
+FileResult not_a_file() { return {FileStatus::not_a_file, std::string(not_a_file_reason)}; }
+
+bool is_null_device(const struct stat& info) {
+  struct stat null_device {};
+  return S_ISCHR(info.st_mode) && ::stat("/dev/null", &null_device) == 0 &&
+         info.st_rdev == null_device.st_rdev;
+}
+bool is_file(const struct stat& info) { return S_ISREG(info.st_mode) || is_null_device(info); }
+
+// The file that replacing `name` writes: a symbolic link is followed, so that the link
+// stays and its destination gets the new contents.
+fs::path target_of(std::string_view name) {
+  std::error_code error;
+  fs::path target = fs::canonical(fs::path(name), error);
+  return error ? fs::path(name) : target;
+}
+
+fs::path folder_of(const fs::path& file) {
+  fs::path folder = file.parent_path();
+  return folder.empty() ? fs::path(".") : folder;
+}
+
+// A replacement is written to ".NAME.XXXXXX" beside NAME, then renamed over it.
+std::string temporary_prefix(const fs::path& target) {
+  return "." + target.filename().string() + ".";
+}
+
+bool is_temporary_of(const std::string& file, const std::string& prefix) {
+  if (file.size() != prefix.size() + unique_part.size() || !file.starts_with(prefix)) return false;
+  return std::all_of(file.begin() + static_cast<std::ptrdiff_t>(prefix.size()), file.end(),
+                     [](unsigned char c) { return std::isalnum(c) != 0; });
+}
+
+// Removes the temporaries of a replacement of `target` that was killed midway.
+void remove_leftovers(const fs::path& target) {
+  const std::string prefix = temporary_prefix(target);
+  std::error_code error;
+  fs::directory_iterator entry(folder_of(target), error);
+  for (; !error && entry != fs::directory_iterator(); entry.increment(error)) {
+    std::error_code ignored;
+    if (is_temporary_of(entry->path().filename().string(), prefix) &&
+        entry->symlink_status(ignored).type() == fs::file_type::regular) {
+      fs::remove(entry->path(), ignored);
+    }
+  }
+}
+
+bool write_all(int descriptor, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written == 0) errno = EIO;
+    if (written <= 0) return false;
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return true;
+}
+
+mode_t current_umask() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return mask;
+}
+
+// A rename is durable once the folder that holds the name is synced.
+void sync_folder(const fs::path& folder) {
+  const Descriptor descriptor(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (descriptor.valid()) ::fsync(descriptor.get());
+}
+
+}  // namespace
+
+FileRead PosixFileStore::read_file(std::string_view name, std::size_t limit) {
+  FileRead result;
+  const std::string path(name);
+  struct stat info {};
+  // A FIFO or a device is turned away before it is opened: opening one can block.
+  if (::stat(path.c_str(), &info) != 0) {
+    static_cast<FileResult&>(result) = failure_of(errno);
+    return result;
+  }
+  if (!is_file(info)) {
+    static_cast<FileResult&>(result) = not_a_file();
+    return result;
+  }
+  const Descriptor descriptor(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (!descriptor.valid()) {
+    static_cast<FileResult&>(result) = failure_of(errno);
+    return result;
+  }
+  if (::fstat(descriptor.get(), &info) != 0 || !is_file(info)) {  // swapped in meanwhile
+    static_cast<FileResult&>(result) = not_a_file();
+    return result;
+  }
+  result.bytes.reserve(std::min(static_cast<std::size_t>(info.st_size), limit));
+  char buffer[read_chunk_bytes];
+  for (;;) {
+    const std::size_t room = limit - result.bytes.size();
+    // One byte beyond the limit tells whether the file goes on.
+    const ssize_t got = ::read(descriptor.get(), buffer, std::min(sizeof buffer, room + 1));
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      static_cast<FileResult&>(result) = failure_of(errno);
+      result.bytes.clear();
+      return result;
+    }
+    if (got == 0) return result;
+    const auto count = static_cast<std::size_t>(got);
+    result.bytes.append(buffer, std::min(count, room));
+    if (count > room) {
+      result.whole = false;
+      return result;
+    }
+  }
+}
+
+FileResult PosixFileStore::check_replaceable(std::string_view name) {
+  const fs::path target = target_of(name);
+  struct stat info {};
+  if (::stat(target.c_str(), &info) == 0) {
+    if (!S_ISREG(info.st_mode)) return not_a_file();
+    if (::access(target.c_str(), W_OK) != 0) return failure_of(errno);
+  } else if (errno != ENOENT) {
+    return failure_of(errno);
+  }
+  // The new contents are written in the same folder and renamed there.
+  if (::access(folder_of(target).c_str(), W_OK | X_OK) != 0) return failure_of(errno);
+  return {};
+}
+
+FileResult PosixFileStore::replace_file(std::string_view name, std::string_view bytes) {
+  const fs::path target = target_of(name);
+  struct stat existing {};
+  const bool exists = ::stat(target.c_str(), &existing) == 0;
+  if (exists && !S_ISREG(existing.st_mode)) return not_a_file();
+  std::string temporary =
+      (folder_of(target) / (temporary_prefix(target) + std::string(unique_part))).string();
+  Descriptor descriptor(::mkostemp(temporary.data(), O_CLOEXEC));
+  if (!descriptor.valid()) return failure_of(errno);
+  const mode_t permissions =
+      exists ? (existing.st_mode & 07777) : (new_file_permissions & ~current_umask());
+  ::fchmod(descriptor.get(), permissions);  // some file systems keep no permissions
+  int error = 0;
+  if (!write_all(descriptor.get(), bytes) || ::fsync(descriptor.get()) != 0) error = errno;
+  if (!descriptor.close() && error == 0) error = errno;
+  if (error == 0 && ::rename(temporary.c_str(), target.c_str()) != 0) error = errno;
+  if (error != 0) {
+    ::unlink(temporary.c_str());
+    return failure_of(error);
+  }
+  sync_folder(folder_of(target));
+  return {};
+}
+
+FileResult PosixFileStore::append_file(std::string_view name, std::string_view bytes) {
+  const std::string path(name);
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return failure_of(errno);
+  if (!is_file(info)) return not_a_file();
+  Descriptor descriptor(
+      ::open(path.c_str(), O_WRONLY | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (!descriptor.valid()) return failure_of(errno);
+  if (!write_all(descriptor.get(), bytes)) return failure_of(errno);
+  if (!descriptor.close()) return failure_of(errno);
+  return {};
+}
+
+std::unique_ptr<FileLock> PosixFileStore::lock_file(std::string_view name, double timeout_s) {
+  const fs::path target = target_of(name);
+  const std::string lock_path = target.string() + std::string(lock_file_suffix);
+  const int descriptor =
+      ::open(lock_path.c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
+             new_file_permissions);
+  if (descriptor < 0) return nullptr;
+  auto lock = std::make_unique<PosixLock>(descriptor);
+  struct stat info {};
+  if (::fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) return nullptr;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeout_s);
+  while (::flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
+    if (errno != EWOULDBLOCK && errno != EINTR) return nullptr;
+    if (std::chrono::steady_clock::now() >= deadline) return nullptr;
+    std::this_thread::sleep_for(lock_retry_interval);
+  }
+  remove_leftovers(target);
+  return lock;
+}
+
+}  // namespace platform::posix
