@@ -57,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::vector<std::uint8_t> blank(d.screen.page(0).size(), 0);
   front::PictureBuffer buffer{};
   try {
-    front::load_picture(buffer);
+    front::load_picture(d.files, buffer);
   } catch (const devices::Failure& failure) {
     fuzz::check(failure.error == devices::Error::bad_file_mode, "a load fails with Bad file mode");
     return 0;

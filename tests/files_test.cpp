@@ -7,6 +7,8 @@
 #include <string>
 
 #include "devices/errors.h"
+#include "memory_file_store.h"
+#include "platform/posix/posix_file_store.h"
 #include "temp_dir.h"
 
 namespace {
@@ -24,6 +26,7 @@ class FilesTest : public ::testing::Test {
 
   TempDir tmp;
   const std::filesystem::path& dir = tmp.path;
+  platform::posix::PosixFileStore store;
 };
 
 template <typename F>
@@ -39,7 +42,7 @@ Error failure_of(F&& f) {
 
 TEST_F(FilesTest, WritesTheTableBytesAndReplacesTheOldFileOnlyAtClose) {
   put("scores.txt", "old");
-  devices::Files files;
+  devices::Files files(store);
   files.open_file(path("scores.txt"), FileMode::output, 1);
   const std::pair<float, const char*> table[] = {
       {12, "AL"}, {40, "BO"}, {40, "CY"}, {100, ""}, {2345, "DEE"}};
@@ -48,7 +51,7 @@ TEST_F(FilesTest, WritesTheTableBytesAndReplacesTheOldFileOnlyAtClose) {
     files.print_text(1, name, true);
   }
   EXPECT_EQ(get("scores.txt"), "old");  // a kill now keeps the old file
-  EXPECT_EQ(entries(), 2u);             // beside it, the new contents so far
+  EXPECT_EQ(entries(), 1u);             // and nothing beside it
   files.close_all_files();
   EXPECT_EQ(get("scores.txt"),
             " 12 \r\nAL\r\n 40 \r\nBO\r\n 40 \r\nCY\r\n 100 \r\n\r\n 2345 \r\nDEE\r\n");
@@ -56,7 +59,7 @@ TEST_F(FilesTest, WritesTheTableBytesAndReplacesTheOldFileOnlyAtClose) {
 }
 
 TEST_F(FilesTest, LongLinesAreNotWrappedAndPartsOfALineJoin) {
-  devices::Files files;
+  devices::Files files(store);
   files.open_file(path("f"), FileMode::output, 1);
   files.print_text(1, std::string(300, 'N'), false);
   files.print_number(1, -0.5f, false);
@@ -67,7 +70,7 @@ TEST_F(FilesTest, LongLinesAreNotWrappedAndPartsOfALineJoin) {
 
 TEST_F(FilesTest, ReadsWhatWasWrittenItemByItem) {
   put("scores.txt", " 150 \r\nANN\r\n\x1a 7 \r\n");
-  devices::Files files;
+  devices::Files files(store);
   files.open_file(path("scores.txt"), FileMode::input, 1);
   EXPECT_EQ(files.read_number_item(1), 150.0f);
   EXPECT_EQ(files.read_text_item(1), "ANN");
@@ -75,7 +78,7 @@ TEST_F(FilesTest, ReadsWhatWasWrittenItemByItem) {
 }
 
 TEST_F(FilesTest, InputOfAMissingFileFailsAndCreatesNothing) {
-  devices::Files files;
+  devices::Files files(store);
   EXPECT_EQ(failure_of([&] { files.open_file(path("scores.txt"), FileMode::input, 1); }),
             Error::file_not_found);
   EXPECT_EQ(entries(), 0u);
@@ -84,7 +87,7 @@ TEST_F(FilesTest, InputOfAMissingFileFailsAndCreatesNothing) {
 
 TEST_F(FilesTest, MisuseOfFileNumbersAndModesIsBadFileMode) {
   put("in", " 1 \r\n");
-  devices::Files files;
+  devices::Files files(store);
   files.open_file(path("in"), FileMode::input, 1);
   files.open_file(path("out"), FileMode::output, 2);
   EXPECT_EQ(failure_of([&] { files.print_text(1, "x", true); }), Error::bad_file_mode);
@@ -101,30 +104,53 @@ TEST_F(FilesTest, MisuseOfFileNumbersAndModesIsBadFileMode) {
 
 TEST_F(FilesTest, OutputThatCannotBeWrittenFailsAtOpen) {
   fs::create_directory(dir / "sub");
-  devices::Files files;
+  devices::Files files(store);
   EXPECT_EQ(failure_of([&] { files.open_file(path("sub"), FileMode::output, 1); }),
             Error::bad_file_mode);
   EXPECT_EQ(failure_of([&] { files.open_file(path("none/f"), FileMode::output, 1); }),
             Error::bad_file_mode);
 }
 
-TEST_F(FilesTest, AFailedReplacementReportsBadFileModeAndKeepsTheOldFile) {
-  put("scores.txt", "old");
-  devices::Files files;
-  files.open_file(path("scores.txt"), FileMode::output, 1);
+TEST(FilesOnAStore, AFailedReplacementReportsBadFileModeAndKeepsTheOldFile) {
+  MemoryFileStore store;
+  store.files["scores.txt"] = "old";
+  devices::Files files(store);
+  files.open_file("scores.txt", FileMode::output, 1);
   files.print_text(1, "new", true);
-  for (const auto& entry : fs::directory_iterator(dir)) {
-    if (entry.path().filename() != "scores.txt") fs::remove(entry.path());  // the rename fails
-  }
+  store.replace_failure = platform::FileResult{platform::FileStatus::failed, "disk full"};
   EXPECT_EQ(failure_of([&] { files.close_all_files(); }), Error::bad_file_mode);
   EXPECT_FALSE(files.is_open(1));
-  EXPECT_EQ(get("scores.txt"), "old");
+  EXPECT_EQ(store.files["scores.txt"], "old");
+}
+
+TEST(FilesOnAStore, NamesThatAreNoFilesAreBadFileModeForEveryUse) {
+  MemoryFileStore store;
+  store.kinds["fifo"] = platform::FileStatus::not_a_file;
+  store.kinds["locked"] = platform::FileStatus::failed;
+  devices::Files files(store);
+  for (const char* name : {"fifo", "locked"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(failure_of([&] { files.open_file(name, FileMode::input, 1); }), Error::bad_file_mode);
+    EXPECT_EQ(failure_of([&] { files.open_file(name, FileMode::output, 1); }),
+              Error::bad_file_mode);
+    EXPECT_EQ(failure_of([&] { files.read_bytes(name, 10, "load"); }), Error::bad_file_mode);
+  }
+  EXPECT_EQ(failure_of([&] { files.read_bytes("none", 10, "load"); }), Error::file_not_found);
+  EXPECT_FALSE(files.is_open(1));
+}
+
+TEST(FilesOnAStore, ABinaryReadTakesTheFirstBytesAndTheFileGoesOn) {
+  MemoryFileStore store;
+  store.files["ql.pic"] = "0123456789";
+  devices::Files files(store);
+  EXPECT_EQ(files.read_bytes("ql.pic", 4, "load"), "0123");
+  EXPECT_EQ(files.read_bytes("ql.pic", 40, "load"), "0123456789");
 }
 
 TEST_F(FilesTest, OutputNeverClosedLeavesTheOldFileAndNoTemporary) {
   put("scores.txt", "old");
   {
-    devices::Files files;
+    devices::Files files(store);
     files.open_file(path("scores.txt"), FileMode::output, 1);
     files.print_text(1, "new", true);
   }
@@ -136,7 +162,7 @@ TEST_F(FilesTest, ReplacementKeepsPermissionsAndFollowsALink) {
   put("real.txt", "old");
   ::chmod(path("real.txt").c_str(), 0640);
   fs::create_symlink("real.txt", dir / "scores.txt");
-  devices::Files files;
+  devices::Files files(store);
   files.open_file(path("scores.txt"), FileMode::output, 1);
   files.print_text(1, "new", false);
   files.close_all_files();
@@ -150,7 +176,7 @@ TEST_F(FilesTest, ReplacementKeepsPermissionsAndFollowsALink) {
 TEST_F(FilesTest, InputAboveTheSizeCapFails) {
   put("big", "");
   fs::resize_file(dir / "big", devices::Files::max_input_bytes + 1);
-  devices::Files files;
+  devices::Files files(store);
   EXPECT_EQ(failure_of([&] { files.open_file(path("big"), FileMode::input, 1); }),
             Error::bad_file_mode);
   EXPECT_FALSE(files.is_open(1));

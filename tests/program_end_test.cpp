@@ -1,14 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "devices/devices.h"
 #include "devices/program.h"
 #include "platform/headless/headless_platform.h"
+#include "platform/posix/posix_file_store.h"
 #include "temp_dir.h"
 #include "written_page.h"
 
@@ -19,10 +21,34 @@ using devices::Outcome;
 using platform::parse_tape;
 using platform::headless::HeadlessPlatform;
 
+// The real files, whose replacement can be made to fail as on a full disk.
+struct FilesThatFillUp final : platform::FileStore {
+  platform::FileRead read_file(std::string_view name, std::size_t limit) override {
+    return real.read_file(name, limit);
+  }
+  platform::FileResult check_replaceable(std::string_view name) override {
+    return real.check_replaceable(name);
+  }
+  platform::FileResult replace_file(std::string_view name, std::string_view bytes) override {
+    if (full) return {platform::FileStatus::failed, "No space left on device"};
+    return real.replace_file(name, bytes);
+  }
+  platform::FileResult append_file(std::string_view name, std::string_view bytes) override {
+    return real.append_file(name, bytes);
+  }
+  std::unique_ptr<platform::FileLock> lock_file(std::string_view name, double timeout_s) override {
+    return real.lock_file(name, timeout_s);
+  }
+
+  platform::posix::PosixFileStore real;
+  bool full = false;
+};
+
 // A run on the flight's screen: mode 7, drawing on page 0 while page 1 is shown,
 // with the score file open for output and one line written to it.
 struct FlightRun {
-  explicit FlightRun(const char* tape = "") : platform(parse_tape(tape)), d(platform) {
+  explicit FlightRun(const char* tape = "")
+      : platform(parse_tape(tape), platform::default_max_reads, &files), d(platform) {
     platform.on_show([this](const std::uint8_t* pixels, int width, int height,
                             const platform::Palette&, platform::Show) {
       last_shown.assign(pixels, pixels + width * height);
@@ -40,6 +66,7 @@ struct FlightRun {
   }
 
   TempDir tmp;
+  FilesThatFillUp files;
   HeadlessPlatform platform;
   devices::Devices d;
   std::vector<std::uint8_t> last_shown;
@@ -126,9 +153,7 @@ TEST(ProgramEnd, ReportIsLegibleAfterTextColourZero) {
 TEST(ProgramEnd, AScoreFileThatCannotBeReplacedAtTheEndIsAnError) {
   FlightRun r;
   const devices::RunResult result = r.run([&] {
-    for (const auto& entry : std::filesystem::directory_iterator(r.tmp.path)) {
-      if (entry.path().filename() != "scores.txt") std::filesystem::remove(entry.path());
-    }
+    r.files.full = true;
     throw devices::ProgramEnd{devices::Ending::esc};
   });
   EXPECT_EQ(result.outcome, Outcome::error);

@@ -1,5 +1,6 @@
-// Sequential text files by file number: whole-file input read item by item,
-// and output that replaces its target atomically when the files are closed.
+// Sequential text files by file number: whole-file input read item by item, and output
+// kept in memory that replaces its target at once when the files are closed. The bytes
+// go to and from the platform's file store.
 #pragma once
 
 #include <cstddef>
@@ -7,6 +8,8 @@
 #include <map>
 #include <string>
 #include <string_view>
+
+#include "platform/file_store.h"
 
 namespace devices {
 
@@ -18,6 +21,7 @@ enum class FileMode : std::uint8_t { input, output };
 //   a number item beyond the single range            "Overflow"
 //   writing to an input file, reading an output file,
 //   a file number that is not open or already open,
+//   a name that is no regular file (a folder, FIFO, device),
 //   and every other failure of the file system
 //   (permission, full disk, a file above the cap)    "Bad file mode"
 class Files {
@@ -25,17 +29,16 @@ class Files {
   static constexpr int max_file_number = 15;
   static constexpr std::size_t max_input_bytes = 4 * 1024 * 1024;  // files are small
 
-  Files() = default;
+  explicit Files(platform::FileStore& store) : store_(store) {}
   Files(const Files&) = delete;
   Files& operator=(const Files&) = delete;
-  // Output that was never closed is abandoned: its target keeps its old contents.
-  ~Files();
 
-  // Names are relative to the current directory (or absolute).
-  // Output writes to a temporary file beside the target; input reads the whole file now.
+  // Names are relative to the current directory (or absolute). Input reads the whole
+  // file now; output checks that the target can be replaced and writes nothing yet.
   void open_file(std::string_view name, FileMode mode, int number);
-  // Writes out and closes every open file: an output file is flushed, synced and
-  // renamed over its target. Every file is closed even if one of them fails.
+  // Writes out and closes every open file: an output file replaces its target at once.
+  // Every file is closed even if one of them fails. Output that is never closed is
+  // abandoned: its target keeps its old contents.
   void close_all_files();
 
   // The text's bytes unchanged, or the number text; a line end is CR LF; no wrapping.
@@ -47,20 +50,20 @@ class Files {
 
   bool is_open(int number) const { return open_.contains(number); }
 
+  // A binary file's first `limit` bytes (all of it if shorter), outside the numbered
+  // files: "File not found" or "Bad file mode" as for input, reported in `where`.
+  std::string read_bytes(std::string_view name, std::size_t limit, std::string_view where);
+
  private:
   struct OpenFile {
     FileMode mode;
-    std::string target;        // output: the file replaced at close (symbolic links resolved)
-    std::string temporary;     // output: the file written until close
-    int descriptor = -1;       // output: the temporary file, open for writing
+    std::string name;
     std::string bytes;         // input: the contents up to any byte 26; output: what is written
     std::size_t position = 0;  // input: the next byte to read
   };
   OpenFile& file(int number, FileMode mode, std::string_view operation);
-  static void open_input(OpenFile& file, std::string_view name);
-  static void open_output(OpenFile& file, std::string_view name);
-  static bool commit(OpenFile& file);  // false on any failure; the temporary file is gone
 
+  platform::FileStore& store_;
   std::map<int, OpenFile> open_;
 };
 

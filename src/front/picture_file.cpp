@@ -1,8 +1,7 @@
 #include "front/picture_file.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
+#include <string>
 #include <vector>
 
 #include "devices/errors.h"
@@ -89,20 +88,12 @@ void store_picture(std::span<const std::uint8_t> file, PictureBuffer& buffer) {
   if (image_block_bytes(word_at(buffer, 0), word_at(buffer, 2)) > buffer.size()) bad_file();
 }
 
-void load_picture(PictureBuffer& buffer) {
-  std::ifstream in(picture_file_name, std::ios::binary);
-  if (!in) {
-    std::error_code ignored;
-    if (!std::filesystem::exists(picture_file_name, ignored))
-      devices::fail(devices::Error::file_not_found, "load_picture");
-    bad_file();
-  }
+void load_picture(devices::Files& files, PictureBuffer& buffer) {
   // Nothing beyond the header and a full buffer is ever used.
-  std::vector<std::uint8_t> bytes(picture_header_bytes + picture_buffer_bytes);
-  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  if (in.bad()) bad_file();
-  bytes.resize(static_cast<std::size_t>(in.gcount()));
-  store_picture(bytes, buffer);
+  const std::string bytes = files.read_bytes(
+      picture_file_name, picture_header_bytes + picture_buffer_bytes, "load_picture");
+  store_picture(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()),
+                buffer);
 }
 
 }  // namespace front

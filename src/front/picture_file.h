@@ -8,6 +8,8 @@
 #include <span>
 #include <vector>
 
+#include "devices/files.h"
+
 namespace front {
 
 constexpr std::size_t picture_buffer_bytes = 31'920;
@@ -47,7 +49,7 @@ std::vector<std::uint8_t> picture_file_bytes(std::span<const std::uint8_t> block
 void store_picture(std::span<const std::uint8_t> file, PictureBuffer& buffer);
 
 // Reads "ql.pic" from the current directory into the buffer ("File not found" if it
-// is missing), with the rules of store_picture.
-void load_picture(PictureBuffer& buffer);
+// is missing, "Bad file mode" if it is no regular file), with the rules of store_picture.
+void load_picture(devices::Files& files, PictureBuffer& buffer);
 
 }  // namespace front

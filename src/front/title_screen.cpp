@@ -23,7 +23,7 @@ std::string TitleScreen::title_screen(devices::Devices& d) {
   keyboard.check_break();
   d.screen.set_screen_mode(devices::mode_320x200);
   keyboard.check_break();
-  load_picture(picture_buffer_);
+  load_picture(d.files, picture_buffer_);
   keyboard.check_break();
   d.screen.put_image(0, 0, picture_buffer_, static_cast<int>(devices::ImageAction::copy));
   keyboard.check_break();
