@@ -14,6 +14,7 @@
 #include "flight/game_state.h"
 #include "front/picture_file.h"
 #include "front_work_dir.h"
+#include "memory_file_store.h"
 #include "platform/forwarding_platform.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/tape.h"
@@ -145,13 +146,18 @@ TEST(TapeRecorder, AFileThatCannotBeWrittenIsReportedAndTheGamePlaysOn) {
       << platform.console();
 
   // A full disk: the first failed write says so once, and recording stops.
-  HeadlessPlatform full_disk;
-  auto recorder = devices::TapeRecorder::create("/dev/full", full_disk);
+  MemoryFileStore store;
+  HeadlessPlatform full_disk({}, platform::default_max_reads, &store);
+  auto recorder = devices::TapeRecorder::create("tape.txt", full_disk);
   ASSERT_NE(recorder, nullptr);
   recorder->stroke(0, "a");
+  store.append_failure =
+      platform::FileResult{platform::FileStatus::failed, "No space left on device"};
   recorder->stroke(1, "b");
+  recorder->stroke(2, "c");
   EXPECT_EQ(full_disk.console(),
-            "trench: recording to /dev/full stopped: No space left on device\n");
+            "trench: recording to tape.txt stopped: No space left on device\n");
+  EXPECT_EQ(store.files["tape.txt"], "0 \"a\"\n");
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // Records the key queue's input as a tape that trench-headless and trench-replay play
-// back: one line per stroke or break, each written straight to the file with its own
+// back: one line per stroke or break, each added to the file at once with its own
 // write, so that the tape on disk is complete up to the last stroke however the
 // program ends.
 #pragma once
@@ -17,10 +17,10 @@ namespace devices {
 
 class TapeRecorder final : public KeyRecorder {
  public:
-  // Creates (or empties) the file. Returns nullptr, after a message on the console,
-  // when it cannot be created; the game then plays on without recording.
+  // Creates (or empties) the file, in the platform's file store. Returns nullptr, after
+  // a message on the console, when it cannot be created; the game then plays on
+  // without recording.
   static std::unique_ptr<TapeRecorder> create(const std::string& path, platform::Platform& console);
-  ~TapeRecorder();
   TapeRecorder(const TapeRecorder&) = delete;
   TapeRecorder& operator=(const TapeRecorder&) = delete;
 
@@ -31,11 +31,11 @@ class TapeRecorder final : public KeyRecorder {
   void quit_requested(std::uint64_t read) override;
 
  private:
-  TapeRecorder(int descriptor, std::string path, platform::Platform& console)
-      : descriptor_(descriptor), path_(std::move(path)), console_(console) {}
+  TapeRecorder(std::string path, platform::Platform& console)
+      : path_(std::move(path)), console_(console) {}
   void write_entry(const platform::TapeEntry& entry, std::string_view comment = {});
 
-  int descriptor_;  // -1 once a write has failed: recording stops, the game goes on
+  bool recording_ = true;  // false once a write has failed: recording stops, the game goes on
   std::string path_;
   platform::Platform& console_;
 };
