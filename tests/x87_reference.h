@@ -1,0 +1,104 @@
+// The x87's own long double as the reference for ExtendedReal: the same bits both ways,
+// and each operation done by both. Only where long double is the x87 format.
+#pragma once
+
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "devices/extended_real.h"
+
+namespace x87 {
+
+inline constexpr bool available = LDBL_MANT_DIG == 64;
+
+using devices::ExtendedReal;
+
+// The x87 keeps a value in ten bytes: the significand, then the sign and exponent.
+inline ExtendedReal to_extended(long double value) {
+  std::uint64_t significand;
+  std::uint16_t sign_exponent;
+  std::memcpy(&significand, &value, sizeof significand);
+  std::memcpy(&sign_exponent, reinterpret_cast<const char*>(&value) + 8, sizeof sign_exponent);
+  return ExtendedReal::from_bits(significand, sign_exponent);
+}
+
+inline long double to_long_double(ExtendedReal value) {
+  long double r = 0;
+  const std::uint64_t significand = value.significand();
+  const std::uint16_t sign_exponent = value.sign_exponent();
+  std::memcpy(&r, &significand, sizeof significand);
+  std::memcpy(reinterpret_cast<char*>(&r) + 8, &sign_exponent, sizeof sign_exponent);
+  return r;
+}
+
+// Bit for bit, except that any NaN matches any NaN (no rule of the game makes one).
+inline bool same(ExtendedReal soft, long double hard) {
+  const ExtendedReal h = to_extended(hard);
+  if (soft.is_nan() || h.is_nan()) return soft.is_nan() && h.is_nan();
+  return soft.significand() == h.significand() && soft.sign_exponent() == h.sign_exponent();
+}
+
+inline bool same(float soft, float hard) {
+  if (soft != soft || hard != hard) return soft != soft && hard != hard;
+  return std::memcmp(&soft, &hard, sizeof soft) == 0;
+}
+
+struct Operation {
+  const char* name;
+  ExtendedReal (*soft)(ExtendedReal, ExtendedReal);
+  long double (*hard)(long double, long double);
+};
+
+inline constexpr Operation operations[] = {
+    {"+", [](ExtendedReal a, ExtendedReal b) { return a + b; },
+     [](long double a, long double b) { return a + b; }},
+    {"-", [](ExtendedReal a, ExtendedReal b) { return a - b; },
+     [](long double a, long double b) { return a - b; }},
+    {"*", [](ExtendedReal a, ExtendedReal b) { return a * b; },
+     [](long double a, long double b) { return a * b; }},
+    {"/", [](ExtendedReal a, ExtendedReal b) { return a / b; },
+     [](long double a, long double b) { return a / b; }},
+};
+
+// The comparisons of a and b, one bit each: <, <=, >, >=, ==, !=.
+template <typename T>
+unsigned comparisons(T a, T b) {
+  return (a < b) | (a <= b) << 1 | (a > b) << 2 | (a >= b) << 3 | (a == b) << 4 | (a != b) << 5;
+}
+
+inline std::string bits(long double value) {
+  const ExtendedReal e = to_extended(value);
+  char text[64];
+  std::snprintf(text, sizeof text, "%04x:%016llx (%.21Lg)", e.sign_exponent(),
+                static_cast<unsigned long long>(e.significand()), value);
+  return text;
+}
+
+// Checks every operation and conversion of ExtendedReal on (a, b) against the x87's;
+// returns a description of the first difference, or "" when all agree.
+inline std::string difference(long double a, long double b) {
+  const ExtendedReal sa = to_extended(a), sb = to_extended(b);
+  for (const Operation& op : operations) {
+    const long double hard = op.hard(a, b);
+    const ExtendedReal soft = op.soft(sa, sb);
+    if (!same(soft, hard)) {
+      return bits(a) + " " + op.name + " " + bits(b) + ": x87 " + bits(hard) + ", soft " +
+             bits(to_long_double(soft));
+    }
+  }
+  if (comparisons(sa, sb) != comparisons(a, b))
+    return "comparisons of " + bits(a) + " and " + bits(b);
+  for (const long double v : {a, b}) {
+    const ExtendedReal s = to_extended(v);
+    if (!same(s.to_float(), static_cast<float>(v))) return "to float of " + bits(v);
+    if (s.to_nearest_whole<long>() != std::lrint(v)) return "nearest whole of " + bits(v);
+    if (!same(-s, -v)) return "negation of " + bits(v);
+  }
+  return {};
+}
+
+}  // namespace x87
