@@ -6,7 +6,6 @@
 // can be written out as a tape and replayed.
 #pragma once
 
-#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -34,12 +33,12 @@ inline std::string pilot_key(const flight::GameState& g) {
       g.trench_x[flight::SECTION_COUNT] * nearest_depth + flight::vanishing_x_px - box_centre_x_px;
   const devices::Real error_y =
       g.trench_y[flight::SECTION_COUNT] * nearest_depth + flight::vanishing_y_px - box_centre_y_px;
-  if (std::fabs(error_x) >= std::fabs(error_y)) {
-    if (std::fabs(error_x) <= dead_band_px) return {};
+  if (devices::magnitude(error_x) >= devices::magnitude(error_y)) {
+    if (devices::magnitude(error_x) <= dead_band_px) return {};
     // Right moves the trench left (trench_x - 1), Left moves it right.
     return error_x > 0 ? devices::keys::right : devices::keys::left;
   }
-  if (std::fabs(error_y) <= dead_band_px) return {};
+  if (devices::magnitude(error_y) <= dead_band_px) return {};
   // Down moves the trench up (trench_y - 1), Up moves it down.
   return error_y > 0 ? devices::keys::down : devices::keys::up;
 }

@@ -2,9 +2,19 @@
 // and rounded to single precision once, when it is stored.
 #pragma once
 
+#include <cfloat>
 #include <cmath>
 
+// Where long double is not the x87 extended format (WebAssembly's is 128 bits wide), the
+// same format is computed in software, so that every build rounds alike.
+#if LDBL_MANT_DIG != 64 || defined(TRENCH_SOFTWARE_REAL)
+#include "devices/extended_real.h"
+#define TRENCH_REAL_IS_SOFTWARE 1
+#endif
+
 namespace devices {
+
+#ifndef TRENCH_REAL_IS_SOFTWARE
 
 using Real = long double;  // x87 extended: 64-bit significand
 
@@ -13,6 +23,18 @@ inline float store(Real value) { return static_cast<float>(value); }
 
 // A real used as a whole number: nearest, ties to even (the default rounding mode).
 inline long whole(Real value) { return std::lrint(value); }
+
+inline Real magnitude(Real value) { return std::fabs(value); }
+
+#else
+
+using Real = ExtendedReal;
+
+inline float store(Real value) { return value.to_float(); }
+inline long whole(Real value) { return value.to_nearest_whole<long>(); }
+inline Real magnitude(Real value) { return abs(value); }
+
+#endif
 
 // A real rounded down to a whole number (where a rule says floor). Built on the
 // nearest rounding so that it needs no change of the x87 rounding mode, which costs

@@ -76,7 +76,7 @@ constexpr long coordinate_limit_px = 1L << 30;
 
 // A real coordinate as a pixel coordinate: nearest, ties to even. NaN counts as far off.
 inline long pixel_coordinate(Real value) {
-  if (std::fabs(value) <= coordinate_limit_px) [[likely]]
+  if (magnitude(value) <= coordinate_limit_px) [[likely]]
     return whole(value);
   return value > 0 ? coordinate_limit_px : -coordinate_limit_px;
 }
@@ -96,7 +96,7 @@ class GraphicsScreen {
   void plot_point(Real x, Real y, int colour) {
     const std::uint8_t c = colour_byte(colour);
     // Past the limit (or NaN) a point is off every screen; one test covers both.
-    if (!(std::fabs(x) + std::fabs(y) <= coordinate_limit_px)) return;
+    if (!(magnitude(x) + magnitude(y) <= coordinate_limit_px)) return;
     const long px = whole(x), py = whole(y);
     if (px < 0 || py < 0 || px >= width_ || py >= height_) return;
     // Marked first: after a byte store every member would have to be read again.

@@ -7,11 +7,14 @@ using devices::store;
 
 namespace {
 
-constexpr Real random_step_centre = 0.5L;  // (r - 0.5) lies in [-0.5, 0.5)
-constexpr Real depth_divisor = 100;        // depth of section i is i * i / 100
+constexpr Real random_step_centre = 0.5;  // (r - 0.5) lies in [-0.5, 0.5)
+constexpr Real depth_divisor = 100;       // depth of section i is i * i / 100
+constexpr Real colour_steps = 1.5;        // r below 2/3 gives the first colour
 
 // 1 + 8 * floor(1.5 * r): blue for r below 2/3, light blue above.
-int section_colour(float r) { return static_cast<int>(1 + 8 * devices::floor_whole(1.5L * r)); }
+int section_colour(float r) {
+  return static_cast<int>(1 + 8 * devices::floor_whole(colour_steps * r));
+}
 
 }  // namespace
 
