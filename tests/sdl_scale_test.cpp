@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/sdl/scale_modes.h"
@@ -120,6 +121,37 @@ TEST(SmoothScale, OneToOneIsACopyAndAWholeMultipleIsBlended) {
   };
   EXPECT_EQ(count_pure_columns("sharp"), 960);
   EXPECT_EQ(count_pure_columns("smooth"), 960 / 3 + 2);  // and the two clamped to the edges
+}
+
+TEST(PixelScale, WholeMultiplesInTheFourByThreeShapeWhereTheyFit) {
+  // Window sizes and where a 320 x 200 page goes: 5 x 6 blocks (or 10 x 12) where they
+  // fit, square ones otherwise, centred; every final pixel a pure copy of one page pixel.
+  struct Case {
+    int out_w, out_h;
+    Rect expected;
+  };
+  const Case cases[] = {
+      {1600, 1200, {0, 0, 1600, 1200}},     // 5 x 6 exactly
+      {1920, 1200, {160, 0, 1600, 1200}},   // 5 x 6, bars left and right
+      {3300, 2500, {50, 50, 3200, 2400}},   // 10 x 12
+      {960, 720, {0, 60, 960, 600}},        // the opening size: 3 x 3
+      {1920, 1080, {160, 40, 1600, 1000}},  // too low for 5 x 6: 5 x 5
+      {1280, 1024, {0, 112, 1280, 800}},    // 4 x 4
+      {320, 240, {0, 20, 320, 200}},        // the smallest window: 1 x 1
+      {1599, 1199, {159, 199, 1280, 800}},  // a pixel short of 5 x 6: 4 x 4
+  };
+  const ScaleMode& pixel = scale_mode_named("pixel");
+  for (const Case& c : cases) {
+    const Rect rect = pixel.layout(c.out_w, c.out_h, 320, 200);
+    EXPECT_EQ(rect, c.expected) << c.out_w << " x " << c.out_h;
+    for (const auto& [page_side, final_side] : {std::pair{320, rect.w}, std::pair{200, rect.h}}) {
+      for (const Tap& tap : pixel.taps(page_side, final_side)) {
+        ASSERT_EQ(tap.weight, 0) << c.out_w << " x " << c.out_h << ": a blended pixel";
+      }
+    }
+  }
+  // Before the first page there is no page size to multiply: the plain 4:3 area.
+  EXPECT_EQ(pixel.layout(960, 720, 0, 0), (Rect{0, 0, 960, 720}));
 }
 
 }  // namespace

@@ -58,6 +58,7 @@ TEST(Settings, EnvironmentValuesAreTakenOrReportedOnce) {
       {"TRENCH_FPS", "99999999999", "30", false},
       {"TRENCH_SCALE", "smooth", "smooth", true},
       {"TRENCH_SCALE", "sharp", "sharp", true},
+      {"TRENCH_SCALE", "pixel", "pixel", true},
       {"TRENCH_SCALE", "Smooth", "sharp", false},
       {"TRENCH_SCALE", "", "sharp", false},
       {"TRENCH_RECORD", "game.tape", "game.tape", true},
@@ -82,7 +83,7 @@ TEST(Settings, AProblemNamesTheVariableTheValuesAllowedAndTheValueKept) {
       read_from({{"TRENCH_FPS", "fast"}, {"TRENCH_SCALE", "blurry"}, {"TRENCH_RECORD", "k.tape"}});
   const std::vector<std::string> expected = {
       "TRENCH_FPS must be a whole number from 0 to 1000, not \"fast\"; using 30",
-      "TRENCH_SCALE must be one of sharp, smooth, not \"blurry\"; using sharp",
+      "TRENCH_SCALE must be one of sharp, pixel, smooth, not \"blurry\"; using sharp",
   };
   EXPECT_EQ(reading.problems, expected);
   EXPECT_EQ(reading.settings.record, "k.tape");  // the good ones are taken all the same

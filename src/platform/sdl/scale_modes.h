@@ -3,7 +3,9 @@
 // one row here and the functions it names.
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <numeric>
 #include <string_view>
 #include <vector>
 
@@ -25,6 +27,23 @@ struct ScaleMode {
 // The 4:3 picture as large as the window allows, centred, whatever the page.
 constexpr Rect letterbox_layout(int out_w, int out_h, int, int) { return letterbox(out_w, out_h); }
 
+// Whole copies of every page pixel and nothing blended, centred: each pixel a block of
+// a x b window pixels in the shape that makes the picture 4:3 (5 x 6 for 320 x 200), as
+// large as fits; where not even one such block fits, square blocks, as large as fit.
+constexpr Rect pixel_layout(int out_w, int out_h, int page_w, int page_h) {
+  if (page_w <= 0 || page_h <= 0) return letterbox(out_w, out_h);  // nothing shown yet
+  const int common = std::gcd(aspect_width * page_h, aspect_height * page_w);
+  const int shape_w = aspect_width * page_h / common;
+  const int shape_h = aspect_height * page_w / common;
+  const int shaped = std::min(out_w / (page_w * shape_w), out_h / (page_h * shape_h));
+  const int square = std::max(1, std::min(out_w / page_w, out_h / page_h));
+  const int across = shaped > 0 ? shaped * shape_w : square;
+  const int down = shaped > 0 ? shaped * shape_h : square;
+  const int w = page_w * across;
+  const int h = page_h * down;
+  return {(out_w - w) / 2, (out_h - h) / 2, w, h};
+}
+
 // Nearest neighbour to the largest whole multiple, then linear to the final size.
 inline std::vector<Tap> sharp_taps(int page_side, int final_side) {
   return linear_taps(page_side, final_side, whole_multiple(final_side, page_side));
@@ -39,6 +58,9 @@ inline std::vector<Tap> smooth_taps(int page_side, int final_side) {
 constexpr std::array scale_modes = {
     ScaleMode{"sharp", letterbox_layout, sharp_taps,
               "crisp pixels, every row equally tall (whole copies, then filtered)"},
+    // Its final sizes are whole multiples, where sharp taps copy whole pixels.
+    ScaleMode{"pixel", pixel_layout, sharp_taps,
+              "whole copies of every pixel only, 4:3 where the window is large enough"},
     ScaleMode{"smooth", letterbox_layout, smooth_taps, "the page filtered to the window's size"},
 };
 
