@@ -1,5 +1,5 @@
-// The game in a window: the settings, the player's platform, the devices on it, and the
-// main cycle.
+// The game in a window: the settings, the player's folder, the player's platform, the
+// devices on it, and the main cycle.
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -8,18 +8,22 @@
 #include "devices/devices.h"
 #include "devices/program.h"
 #include "devices/tape_recorder.h"
+#include "flight/fighter_icon.h"
 #include "flight/game_state.h"
 #include "platform/sdl/sdl_platform.h"
-#include "settings/read_settings.h"
+#include "settings/program_start.h"
 #include "settings/sdl_options.h"
 
-int main() {
-  const settings::Reading reading = settings::read_settings(settings::real_environment);
-  settings::report_problems("trench", reading.problems);
-  const settings::Settings& chosen = reading.settings;
+int main(int argc, char** argv) {
+  settings::Start start = settings::start_program(argc, argv, settings::Program::game);
+  if (!start.reading) return start.exit_status;
+  settings::Settings& chosen = start.reading->settings;
+  settings::enter_data_folder(settings::real_environment, chosen);
   std::unique_ptr<platform::sdl::SdlPlatform> platform;
   try {
-    platform = std::make_unique<platform::sdl::SdlPlatform>(settings::sdl_options(chosen));
+    platform = std::make_unique<platform::sdl::SdlPlatform>(settings::sdl_options(
+        chosen, {flight::window_icon_side, flight::window_icon_side,
+                 flight::fighter_icon_argb(flight::window_icon_side)}));
   } catch (const std::exception& failure) {
     std::fprintf(stderr, "trench: %s\n", failure.what());
     return 1;
@@ -32,5 +36,8 @@ int main() {
     devices.keyboard.record_to(recorder.get());
   }
   flight::Game game(devices);
-  return devices::run_program(devices, [&game] { cycle::main_cycle(game); }).exit_status;
+  const int status =
+      devices::run_program(devices, [&game] { cycle::main_cycle(game); }).exit_status;
+  settings::remember_window_of(*start.reading, *platform);
+  return status;
 }

@@ -1,30 +1,52 @@
-// The settings of a run: the defaults of the list, overridden by the environment, with
-// every bad value reported once and the value before it kept.
+// The settings of a run: the defaults of the list, then the settings file, the
+// environment and the command line, each bad value of the file or the environment
+// reported once with the value before it kept, and a bad command line refused.
 #include <gtest/gtest.h>
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "platform/sdl/scale_modes.h"
 #include "settings/read_settings.h"
+#include "settings/setting_values.h"
+#include "settings/settings_file.h"
 
 namespace settings {
 namespace {
 
-Reading read_from(const std::map<std::string, std::string>& variables) {
-  return read_settings([&variables](const char* name) -> const char* {
-    const auto found = variables.find(name);
-    return found == variables.end() ? nullptr : found->second.c_str();
-  });
+struct World {
+  std::map<std::string, std::string> variables = {{"HOME", "/home/pilot"}};
+  std::optional<std::string> file;  // the settings file's text; none: no file
+};
+
+Reading read_from(const World& world, const std::vector<std::string_view>& args = {},
+                  Program program = Program::game) {
+  return read_settings(
+      [&world](const char* name) -> const char* {
+        const auto found = world.variables.find(name);
+        return found == world.variables.end() ? nullptr : found->second.c_str();
+      },
+      [&world](const std::filesystem::path& path) -> std::optional<std::string> {
+        EXPECT_EQ(path, "/home/pilot/.config/trench/trench.conf");
+        return world.file;
+      },
+      args, program);
 }
 
-TEST(Settings, AnEmptyEnvironmentGivesTheDefaults) {
+std::string value_of(const Reading& reading, std::string_view name) {
+  return value_text(*setting_named(name), reading.settings);
+}
+
+TEST(Settings, NothingSetGivesTheDefaults) {
   const Reading reading = read_from({});
   EXPECT_TRUE(reading.problems.empty());
   EXPECT_EQ(reading.settings.frames_per_s, 30);
   EXPECT_EQ(reading.settings.scale, "sharp");
+  EXPECT_FALSE(reading.settings.full_screen);
+  EXPECT_EQ(reading.settings.window_size, WindowSize{});
   EXPECT_EQ(reading.settings.record, "");
-  EXPECT_EQ(reading.settings.frame_log, "");
+  EXPECT_EQ(reading.settings.data_dir, "");
 }
 
 TEST(Settings, EveryRowHasANameAHelpTextAndADefaultItAccepts) {
@@ -66,7 +88,9 @@ TEST(Settings, EnvironmentValuesAreTakenOrReportedOnce) {
       {"TRENCH_FRAME_LOG", "/tmp/frames.log", "/tmp/frames.log", true},
   };
   for (const Case& c : cases) {
-    const Reading reading = read_from({{c.variable, c.value}});
+    World world;
+    world.variables[c.variable] = c.value;
+    const Reading reading = read_from(world);
     const Setting* row = nullptr;
     for (const Setting& candidate : setting_list) {
       if (candidate.environment == c.variable) row = &candidate;
@@ -78,21 +102,137 @@ TEST(Settings, EnvironmentValuesAreTakenOrReportedOnce) {
   }
 }
 
-TEST(Settings, AProblemNamesTheVariableTheValuesAllowedAndTheValueKept) {
-  const Reading reading =
-      read_from({{"TRENCH_FPS", "fast"}, {"TRENCH_SCALE", "blurry"}, {"TRENCH_RECORD", "k.tape"}});
+TEST(Settings, AProblemNamesWhereTheValuesAllowedAndTheValueKept) {
+  World world;
+  world.variables = {{"HOME", "/home/pilot"},
+                     {"TRENCH_FPS", "fast"},
+                     {"TRENCH_SCALE", "blurry"},
+                     {"TRENCH_RECORD", "k.tape"}};
+  world.file = "fps = 45\nsize = 800 x 600\nspeed = 9\njust words\n# fullscreen = maybe\n";
+  const Reading reading = read_from(world);
+  const std::string file = "/home/pilot/.config/trench/trench.conf";
   const std::vector<std::string> expected = {
-      "TRENCH_FPS must be a whole number from 0 to 1000, not \"fast\"; using 30",
+      file + " line 2: size must be a size WxH from 320x240 to 16384x16384, not \"800 x 600\"; "
+             "using auto",
+      file + " line 3: no setting is called \"speed\"",
+      file + " line 4: not a \"key = value\" line: \"just words\"",
       "TRENCH_SCALE must be one of sharp, pixel, smooth, not \"blurry\"; using sharp",
+      "TRENCH_FPS must be a whole number from 0 to 1000, not \"fast\"; using 45",
   };
   EXPECT_EQ(reading.problems, expected);
   EXPECT_EQ(reading.settings.record, "k.tape");  // the good ones are taken all the same
 }
 
+TEST(Settings, TheCommandLineBeatsTheEnvironmentWhichBeatsTheFile) {
+  World world;
+  world.file = "fps = 20\nscale = smooth\nfullscreen = yes\nsize = 800x600\n";
+  world.variables["TRENCH_FPS"] = "40";
+  const Reading from_file = read_from(world);
+  EXPECT_EQ(value_of(from_file, "fps"), "40");
+  EXPECT_EQ(value_of(from_file, "scale"), "smooth");
+  EXPECT_EQ(value_of(from_file, "fullscreen"), "yes");
+  EXPECT_EQ(value_of(from_file, "size"), "800x600");
+  const Reading given = read_from(world, {"--fps", "50", "--window", "--scale=sharp"});
+  EXPECT_EQ(value_of(given, "fps"), "50");
+  EXPECT_EQ(value_of(given, "scale"), "sharp");
+  EXPECT_EQ(value_of(given, "fullscreen"), "no");
+  EXPECT_EQ(value_of(given, "size"), "800x600");
+  EXPECT_TRUE(given.command_line.given[row_index(*setting_named("fullscreen"))]);
+  EXPECT_FALSE(given.command_line.given[row_index(*setting_named("size"))]);
+  EXPECT_EQ(given.from_file.frames_per_s, 20);  // what the next run starts from
+}
+
+TEST(Settings, CommandLines) {
+  struct Case {
+    std::vector<std::string_view> args;
+    std::string error;  // empty: taken
+  };
+  const Case cases[] = {
+      {{"--fullscreen", "--size", "1024x768", "--record", "a.tape", "--data-dir=/tmp/d"}, ""},
+      {{"--help"}, ""},
+      {{"--version", "--fps", "12"}, ""},
+      {{"--frobnicate"}, "unknown option --frobnicate"},
+      {{"-x"}, "unknown option -x"},
+      {{"--fps"}, "--fps needs a value (N)"},
+      {{"--fps", "fast"}, "--fps must be a whole number from 0 to 1000, not \"fast\""},
+      {{"--size", "100x100"}, "--size must be a size WxH from 320x240 to 16384x16384, not \"100x100\""},
+      {{"--window=yes"}, "--window takes no value"},
+      {{"--help=me"}, "--help takes no value"},
+  };
+  for (const Case& c : cases) {
+    std::string joined;
+    for (const std::string_view arg : c.args) joined += std::string(arg) + " ";
+    try {
+      read_from({}, c.args);
+      EXPECT_EQ(c.error, "") << joined;
+    } catch (const UsageError& error) {
+      EXPECT_EQ(error.what(), c.error) << joined;
+    }
+  }
+  const Reading reading = read_from({}, {"--size", "1024x768", "--", "--fps"});
+  EXPECT_EQ(reading.settings.window_size, (WindowSize{1024, 768}));
+  EXPECT_EQ(reading.command_line.operands, std::vector<std::string>{"--fps"});
+  EXPECT_EQ(read_from({}, {"--version", "--help"}).command_line.action,
+            CommandLine::Action::version);  // the first one asked
+}
+
+TEST(Settings, TheReplayTakesTheWindowsSettingsButNotTheGamesFiles) {
+  EXPECT_NO_THROW(read_from({}, {"--scale", "smooth", "tape.txt"}, Program::replay));
+  EXPECT_THROW(read_from({}, {"--record", "x.tape"}, Program::replay), UsageError);
+  EXPECT_THROW(read_from({}, {"--data-dir", "d"}, Program::replay), UsageError);
+  EXPECT_EQ(help_text(Program::replay).find("--record FILE"), std::string::npos);
+  EXPECT_NE(help_text(Program::game).find("--record FILE"), std::string::npos);
+}
+
+TEST(Settings, TheHelpHasEveryOptionAndVariable) {
+  const std::string help = help_text(Program::game);
+  for (const Setting& row : setting_list) {
+    EXPECT_NE(help.find("--" + std::string(row.name)), std::string::npos) << row.name;
+    if (!row.environment.empty()) {
+      EXPECT_NE(help.find(row.environment), std::string::npos) << row.name;
+    }
+  }
+  EXPECT_NE(help.find("--fullscreen, --window"), std::string::npos);
+  EXPECT_NE(help.find("--fps N"), std::string::npos);
+  EXPECT_TRUE(help.starts_with("Usage: trench [OPTION]...\n"));
+}
+
 TEST(Settings, TheScaleSettingChoosesARowOfTheScalingTable) {
   EXPECT_EQ(platform::sdl::scale_mode_named(read_from({}).settings.scale).name, "sharp");
-  const Reading smooth = read_from({{"TRENCH_SCALE", "smooth"}});
-  EXPECT_EQ(platform::sdl::scale_mode_named(smooth.settings.scale).name, "smooth");
+  World world;
+  world.variables["TRENCH_SCALE"] = "smooth";
+  EXPECT_EQ(platform::sdl::scale_mode_named(read_from(world).settings.scale).name, "smooth");
+}
+
+TEST(SettingsFile, ARewriteChangesOnlyTheLinesOfTheSettingsItSets) {
+  const std::string file =
+      "# my settings\n"
+      "fps = 60\n"
+      "\n"
+      "  fullscreen=no   # hand-written\n"
+      "scale = smooth\n";
+  EXPECT_EQ(rewritten_settings_file(file, {{"fullscreen", "yes"}, {"size", "1000x700"}}),
+            "# my settings\n"
+            "fps = 60\n"
+            "\n"
+            "fullscreen = yes\n"
+            "scale = smooth\n"
+            "size = 1000x700\n");
+  EXPECT_EQ(rewritten_settings_file("fps = 60", {{"fps", "30"}}), "fps = 30");
+  EXPECT_EQ(rewritten_settings_file("fps = 60", {{"size", "400x300"}}), "fps = 60\nsize = 400x300\n");
+}
+
+TEST(SettingsFile, ANewFileSaysWhatEachSettingIsAndReadsBackAsWritten) {
+  const std::string text = rewritten_settings_file("", {{"size", "1000x700"}});
+  EXPECT_TRUE(text.starts_with("# trench settings"));
+  EXPECT_NE(text.find("# fps = 30\n"), std::string::npos);
+  EXPECT_EQ(text.find("record"), std::string::npos);  // not a setting of the file
+  EXPECT_TRUE(text.ends_with("\nsize = 1000x700\n"));
+  Settings settings = defaults();
+  std::vector<std::string> problems;
+  apply_settings_file(text, "trench.conf", settings, problems);
+  EXPECT_TRUE(problems.empty());
+  EXPECT_EQ(settings.window_size, (WindowSize{1000, 700}));
 }
 
 }  // namespace

@@ -3,11 +3,14 @@
 // The cells touch, so box-drawing pieces show whether they join.
 #include <cstdio>
 #include <exception>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "devices/font.h"
 #include "devices/screen.h"
 #include "platform/png/png_file.h"
+#include "settings/tool_command_line.h"
 
 namespace {
 
@@ -17,12 +20,19 @@ constexpr int sheet_px = cells_per_side * cell_px;
 constexpr int scale = 3;
 constexpr std::uint8_t ink = 15;  // white in the default palette; paper is 0, black
 
+constexpr settings::ToolHelp help = {
+    "trench-font-sheet", "Usage: trench-font-sheet OUT.png\n",
+    "Draws all 256 characters of the game's font as one picture, 16 x 16 cells scaled 3 x.\n"};
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: trench-font-sheet OUT.png\n");
-    return 2;
+  const std::vector<std::string_view> args(argv + 1, argv + argc);
+  if (const auto status = settings::answer_help_or_version(args, help)) return *status;
+  if (args.size() != 1 || args[0].starts_with("-")) {
+    return settings::usage_error(help, args.empty()              ? "needs the picture to write"
+                                       : args[0].starts_with("-") ? "unknown option " + std::string(args[0])
+                                                                  : "takes one picture to write");
   }
   std::vector<std::uint8_t> sheet(sheet_px * sheet_px, 0);
   for (int code = 0; code < 256; ++code) {

@@ -3,22 +3,25 @@
 // status is the game's; a bad command line, or a tape or output file that cannot be
 // used, is reported on standard error with status 2.
 #include <cstdio>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "runner/options.h"
 #include "runner/run.h"
 #include "runner/runner_error.h"
+#include "settings/tool_command_line.h"
 
 int main(int argc, char** argv) {
   const std::vector<std::string_view> args(argv + 1, argv + argc);
+  const std::string details = runner::help_text();
+  const settings::ToolHelp help = {"trench-headless", runner::usage_text, details};
+  if (const auto status = settings::answer_help_or_version(args, help)) return *status;
   runner::Options options;
   try {
     options = runner::parse_options(args);
   } catch (const runner::UsageError& error) {
-    std::fprintf(stderr, "trench-headless: %s\n%.*s", error.what(),
-                 static_cast<int>(runner::usage_text.size()), runner::usage_text.data());
-    return 2;
+    return settings::usage_error(help, error.what());
   }
   try {
     const runner::RunSummary summary = runner::run(options);

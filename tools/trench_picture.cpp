@@ -14,6 +14,7 @@
 #include "devices/screen.h"
 #include "front/picture_file.h"
 #include "platform/png/png_file.h"
+#include "settings/tool_command_line.h"
 
 namespace {
 
@@ -82,18 +83,23 @@ void to_png(const std::string& in, const std::string& out) {
                                    devices::default_palette);
 }
 
-constexpr char usage[] =
-    "usage: trench-picture to-pic IN.png OUT.pic   (a PNG in the 16 default colours)\n"
-    "       trench-picture to-png IN.pic OUT.png\n";
+constexpr settings::ToolHelp help = {
+    "trench-picture",
+    "Usage: trench-picture to-pic IN.png OUT.pic\n"
+    "       trench-picture to-png IN.pic OUT.png\n",
+    "Turns a PNG in the 16 colours of the game's palette, at most 320 x 199 pixels, into a\n"
+    "title picture for the game (to-pic), or a title picture back into a PNG (to-png).\n"};
 
 }  // namespace
 
 int main(int argc, char** argv) {
   const std::vector<std::string_view> args(argv + 1, argv + argc);
-  if (args.size() != 3 || (args[0] != "to-pic" && args[0] != "to-png")) {
-    std::fputs(usage, stderr);
-    return 2;
+  if (const auto status = settings::answer_help_or_version(args, help)) return *status;
+  if (args.empty() || (args[0] != "to-pic" && args[0] != "to-png")) {
+    return settings::usage_error(help, args.empty() ? "needs to-pic or to-png"
+                                                    : "unknown command " + std::string(args[0]));
   }
+  if (args.size() != 3) return settings::usage_error(help, "needs a file to read and one to write");
   try {
     if (args[0] == "to-pic") {
       to_pic(std::string(args[1]), std::string(args[2]));

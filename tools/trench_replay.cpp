@@ -12,24 +12,22 @@
 #include "cycle/cycle.h"
 #include "devices/devices.h"
 #include "devices/program.h"
+#include "flight/fighter_icon.h"
 #include "flight/game_state.h"
 #include "platform/sdl/sdl_platform.h"
 #include "runner/run.h"
 #include "runner/runner_error.h"
 #include "runner/scratch_copy.h"
-#include "settings/read_settings.h"
+#include "settings/program_start.h"
 #include "settings/sdl_options.h"
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: trench-replay TAPE\n");
-    return 2;
-  }
-  const settings::Reading reading = settings::read_settings(settings::real_environment);
-  settings::report_problems("trench-replay", reading.problems);
+  const settings::Start start = settings::start_program(argc, argv, settings::Program::replay);
+  if (!start.reading) return start.exit_status;
+  const settings::Settings& chosen = start.reading->settings;
   platform::Tape tape;
   try {
-    tape = runner::load_tape(argv[1]);
+    tape = runner::load_tape(start.reading->command_line.operands.front());
   } catch (const runner::RunnerError& error) {
     std::fprintf(stderr, "trench-replay: %s\n", error.what());
     return 2;
@@ -38,7 +36,9 @@ int main(int argc, char** argv) {
   std::unique_ptr<platform::sdl::SdlPlatform> platform;
   try {
     platform = std::make_unique<platform::sdl::SdlPlatform>(
-        settings::sdl_options(reading.settings), std::move(tape));
+        settings::sdl_options(chosen, {flight::window_icon_side, flight::window_icon_side,
+                                       flight::fighter_icon_argb(flight::window_icon_side)}),
+        std::move(tape));
   } catch (const std::exception& failure) {
     std::fprintf(stderr, "trench-replay: %s\n", failure.what());
     return 1;

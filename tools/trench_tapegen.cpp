@@ -14,12 +14,14 @@
 #include <fstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "cycle/cycle.h"
 #include "devices/devices.h"
 #include "devices/program.h"
 #include "flight/flight.h"
 #include "pilot_platform.h"
+#include "settings/tool_command_line.h"
 
 namespace {
 
@@ -37,10 +39,11 @@ struct FlightLog final : flight::FlightObserver {
   }
 };
 
-int usage() {
-  std::fputs("usage: trench-tapegen [--frames N | --cycles N] OUT\n", stderr);
-  return 2;
-}
+constexpr settings::ToolHelp help = {
+    "trench-tapegen", "Usage: trench-tapegen [--frames N | --cycles N] OUT\n",
+    "Writes a tape of a long run played by a pilot, for replays with trench-headless.\n"
+    "  --frames N    one flight of N frames, for --flight-only (default 20000)\n"
+    "  --cycles N    N whole cycles, run in the current folder (ql.pic, scores.txt)\n"};
 
 }  // namespace
 
@@ -52,19 +55,22 @@ int main(int argc, char** argv) {
     const auto [end, error] = std::from_chars(text.begin(), text.end(), value);
     return error == std::errc{} && end == text.end() && value > 0;
   };
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    if (arg == "--frames" && i + 1 < argc) {
-      if (!positive(argv[++i], frames)) return usage();
-    } else if (arg == "--cycles" && i + 1 < argc) {
-      if (!positive(argv[++i], cycles)) return usage();
-    } else if (out.empty() && !arg.starts_with("--")) {
+  const std::vector<std::string_view> args(argv + 1, argv + argc);
+  if (const auto status = settings::answer_help_or_version(args, help)) return *status;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string_view arg = args[i];
+    if (arg == "--frames" || arg == "--cycles") {
+      if (i + 1 == args.size()) return settings::usage_error(help, std::string(arg) + " needs a value");
+      const bool taken = arg == "--frames" ? positive(args[++i], frames) : positive(args[++i], cycles);
+      if (!taken) return settings::usage_error(help, std::string(arg) + " needs a whole number above 0");
+    } else if (out.empty() && !arg.starts_with("-")) {
       out = arg;
     } else {
-      return usage();
+      return settings::usage_error(help, arg.starts_with("-") ? "unknown option " + std::string(arg)
+                                                               : "takes one tape to write");
     }
   }
-  if (out.empty()) return usage();
+  if (out.empty()) return settings::usage_error(help, "needs the tape to write");
 
   tools::PilotPlatform platform;
   devices::Devices devices(platform);

@@ -22,8 +22,21 @@ struct Options {
 };
 
 constexpr std::string_view usage_text =
-    "usage: trench-headless [--tape FILE] [--trace FILE] [--frames DIR] [--png DIR]\n"
+    "Usage: trench-headless [--tape FILE] [--trace FILE] [--frames DIR] [--png DIR]\n"
     "                       [--max-reads N] [--flight-only]\n";
+// What --help says after the usage.
+inline std::string help_text() {
+  return "Plays the game without a window, keys from a tape, in the current folder (which\n"
+    "holds ql.pic and scores.txt); the last line on stdout says how the run ended.\n"
+    "  --tape FILE      the keys (\"-\" or none: no keys)\n"
+    "  --trace FILE     what each flight frame did, as JSON Lines\n"
+    "  --frames DIR     every shown picture as DIR/NNNNNN.bin, one colour number a pixel\n"
+    "  --png DIR        every shown picture as DIR/NNNNNN.png\n"
+         "  --max-reads N    end after N key reads (default " +
+         std::to_string(platform::default_max_reads) +
+         ")\n"
+         "  --flight-only    one flight on a fresh screen, no title or high-score screen\n";
+}
 
 // What is wrong with a command line; the program prints it with the usage and exits with 2.
 struct UsageError : std::runtime_error {

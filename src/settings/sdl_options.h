@@ -1,15 +1,31 @@
-// The part of the settings that the player's platform takes.
+// The part of the settings that the player's platform takes, and what it gives back.
 #pragma once
 
 #include "platform/sdl/sdl_platform.h"
+#include "settings/program_start.h"
 #include "settings/settings.h"
 
 namespace settings {
 
-inline platform::sdl::SdlOptions sdl_options(const Settings& settings) {
-  return {.frames_per_s = settings.frames_per_s,
+inline platform::sdl::SdlOptions sdl_options(const Settings& settings,
+                                             platform::sdl::Icon icon = {}) {
+  return {.full_screen = settings.full_screen,
+          .width = settings.window_size.width,
+          .height = settings.window_size.height,
+          .frames_per_s = settings.frames_per_s,
           .scale = settings.scale,
-          .frame_log = settings.frame_log};
+          .frame_log = settings.frame_log,
+          .icon = std::move(icon)};
+}
+
+inline WindowPlace window_place(const platform::sdl::WindowState& state) {
+  return {state.full_screen, {state.width, state.height}};
+}
+
+// The window's settings the player changed in this run, kept for the next.
+inline void remember_window_of(const Reading& reading, const platform::sdl::SdlPlatform& platform) {
+  remember_window(reading, window_place(platform.window_opened()),
+                  window_place(platform.window_now()));
 }
 
 }  // namespace settings

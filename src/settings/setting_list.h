@@ -1,6 +1,8 @@
-// Every setting is one row of this list: its name, its kind of value with the default
-// and the values allowed, the environment variable that sets it, and its help text.
-// Reading the environment (and the help) is made from these rows alone.
+// Every setting is one row of this list: its name (the command line's --NAME and the
+// settings file's key), its kind of value with the default and the values allowed,
+// where else it may come from, and its help text. Reading the settings file, the
+// environment and the command line, and the help and the manual, are made from these
+// rows alone.
 #pragma once
 
 #include <array>
@@ -14,11 +16,23 @@
 
 namespace settings {
 
+// On or off: --NAME turns it on, --OFF_NAME off; the settings file says yes or no.
+struct Flag {
+  bool Settings::* field;
+  bool fallback;
+  std::string_view off_name;
+};
 // A whole number from min to max.
 struct WholeNumber {
   int Settings::* field;
   int fallback;
   int min, max;
+};
+// A size WxH, each side from min to max; the fallback may be 0 x 0 (chosen at run time).
+struct Size {
+  WindowSize Settings::* field;
+  WindowSize fallback;
+  int min_width, min_height, max_side;
 };
 // Any text; empty means none.
 struct Text {
@@ -32,28 +46,45 @@ struct Choice {
   std::string_view fallback;
 };
 
-using Kind = std::variant<WholeNumber, Text, Choice>;
+using Kind = std::variant<Flag, WholeNumber, Size, Text, Choice>;
 
 struct Setting {
   std::string_view name;
   Kind kind;
+  std::string_view argument;     // the value's name in the help ("N", "FILE"); empty for a flag
   std::string_view environment;  // the variable that sets it; empty: none
+  bool in_file;                  // kept in the settings file
+  bool game_only;                // not a setting of trench-replay
   std::string_view help;
 };
 
+// The smallest window: one picture of 320 x 240.
+constexpr int min_window_width = 320;
+constexpr int min_window_height = 240;
+constexpr int max_window_side = 16384;
+
 inline constexpr std::array setting_list = {
-    Setting{"fps",
-            WholeNumber{&Settings::frames_per_s, platform::sdl::default_frames_per_s, 0,
-                        platform::sdl::max_frames_per_s},
-            "TRENCH_FPS", "frames per second of the flight (0 runs unpaced)"},
+    Setting{"fullscreen", Flag{&Settings::full_screen, false, "window"}, "", "", true, false,
+            "start in full screen, or in a window"},
+    Setting{"size",
+            Size{&Settings::window_size, {}, min_window_width, min_window_height, max_window_side},
+            "WxH", "", true, false,
+            "the window's size (default: what fits the desktop)"},
     Setting{"scale",
             Choice{&Settings::scale, platform::sdl::scale_mode_names,
                    platform::sdl::scale_mode_names.front()},
-            "TRENCH_SCALE", "how the picture is scaled to the window"},
-    Setting{"record", Text{&Settings::record, ""}, "TRENCH_RECORD",
-            "a file to record every key of the game in, as a tape"},
-    Setting{"frame-log", Text{&Settings::frame_log, ""}, "TRENCH_FRAME_LOG",
-            "a file to log the times of drawing, waiting for and presenting every picture in"},
+            "MODE", "TRENCH_SCALE", true, false,
+            "how the picture is scaled to the window"},
+    Setting{"fps",
+            WholeNumber{&Settings::frames_per_s, platform::sdl::default_frames_per_s, 0,
+                        platform::sdl::max_frames_per_s},
+            "N", "TRENCH_FPS", true, false, "frames per second of the flight, 0: unpaced"},
+    Setting{"record", Text{&Settings::record, ""}, "FILE", "TRENCH_RECORD", false, true,
+            "record every key of the game in FILE, as a tape"},
+    Setting{"frame-log", Text{&Settings::frame_log, ""}, "FILE", "TRENCH_FRAME_LOG", false, false,
+            "log the times of showing each picture in FILE"},
+    Setting{"data-dir", Text{&Settings::data_dir, ""}, "DIR", "", false, true,
+            "play in DIR (default: the game's data folder)"},
 };
 
 }  // namespace settings

@@ -6,11 +6,20 @@
 
 namespace settings {
 
+struct WindowSize {
+  int width = 0;  // 0 x 0: as large as fits the desktop, up to the opening size
+  int height = 0;
+  friend bool operator==(const WindowSize&, const WindowSize&) = default;
+};
+
 struct Settings {
-  int frames_per_s = 0;    // pictures a second of the flight; 0: no pacing
+  bool full_screen = false;
+  WindowSize window_size;  // in the window system's units, outside full screen
   std::string scale;       // the name of a scaling mode
+  int frames_per_s = 0;    // pictures a second of the flight; 0: no pacing
   std::string record;      // a file to record the keys in as a tape; empty: none
   std::string frame_log;   // a file to log the times of every shown picture in; empty: none
+  std::string data_dir;    // the folder the game plays in; empty: the player's data folder
 };
 
 }  // namespace settings

@@ -9,7 +9,7 @@ trap 'rm -rf "$work_dir"' EXIT
 cd "$work_dir"
 status=0
 env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy \
-  timeout 10 "$build_dir/trench" >/dev/null 2>"$work_dir/stderr.txt" || status=$?
+  XDG_CONFIG_HOME="$work_dir/config" timeout 10 "$build_dir/trench" --data-dir "$work_dir" >/dev/null 2>"$work_dir/stderr.txt" || status=$?
 if [ "$status" != 1 ] || ! grep -q '^trench: .*window' "$work_dir/stderr.txt"; then
   echo "FAIL: status $status (expected 1), stderr:"
   cat "$work_dir/stderr.txt"

@@ -50,7 +50,8 @@ start_game() {
     echo "note: $build_dir/ql.pic is missing, so the title screen will fail"
   fi
   [ -f "$source_dir/assets/scores.txt" ] && cp "$source_dir/assets/scores.txt" "$work_dir/"
-  (cd "$work_dir" && exec env SDL_AUDIODRIVER=dummy "$@" "$build_dir/trench" 2>"$work_dir/stderr.txt") &
+  (cd "$work_dir" && exec env SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME="$work_dir/config" "$@" \
+    "$build_dir/trench" --data-dir "$work_dir" 2>"$work_dir/stderr.txt") &
   game_pid=$!
   window=$(timeout 10 xdotool search --sync --name '^trench$' | head -n1) || true
   [ -n "$window" ] || fail "the game's window did not appear"

@@ -67,11 +67,14 @@ SdlPlatform::SdlPlatform(const SdlOptions& options, std::unique_ptr<TapeInput> r
     : frame_slots_(options.frames_per_s),
       scroll_slots_(options.frames_per_s * scroll_slots_per_frame_slot),
       library_(std::make_unique<SdlLibrary>()),
-      window_(std::make_unique<Window>(scale_mode_named(options.scale),
-                                       FrameLog::open(options.frame_log))),
+      window_(std::make_unique<Window>(
+          WindowState{options.full_screen, options.width, options.height},
+          scale_mode_named(options.scale), FrameLog::open(options.frame_log),
+          options.icon)),
       speaker_(std::make_unique<Speaker>(clock_)),
       replay_(std::move(replay)),
       screenshot_folder_(std::filesystem::current_path()) {
+  window_opened_ = window_->state();
   if (!replay_) SDL_StartTextInput();
 }
 
@@ -127,6 +130,8 @@ void SdlPlatform::console_error(std::string_view text) {
   std::fflush(stderr);
 }
 
+WindowState SdlPlatform::window_now() const { return window_->state(); }
+
 void SdlPlatform::pump_events() {
   SDL_Event event;
   while (SDL_PollEvent(&event) != 0) handle(event);
@@ -141,8 +146,10 @@ void SdlPlatform::handle(const SDL_Event& event) {
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
         quit_pending_ = true;
-      } else if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
-                 event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+      } else if (event.window.event == SDL_WINDOWEVENT_EXPOSED) {
+        window_->redraw();
+      } else if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        window_->resized();
         window_->redraw();
       }
       break;

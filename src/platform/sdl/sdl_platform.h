@@ -13,6 +13,7 @@
 #include "platform/posix/posix_file_store.h"
 #include "platform/sdl/clock.h"
 #include "platform/sdl/pacing.h"
+#include "platform/sdl/window_options.h"
 #include "platform/tape.h"
 
 union SDL_Event;
@@ -29,9 +30,13 @@ struct SdlLibrary;
 
 // What the player's settings choose for this platform.
 struct SdlOptions {
+  bool full_screen = false;
+  int width = 0;  // the window's opening size; 0 x 0: as large as fits, up to 960 x 720
+  int height = 0;
   int frames_per_s = default_frames_per_s;  // 0: no pacing
   std::string_view scale;                   // a scaling mode's name; any other: the default
   std::string frame_log;                    // a file for the frame log; empty: none
+  Icon icon;                                // the window's icon; empty: none
 };
 
 class SdlPlatform final : public Platform {
@@ -55,6 +60,10 @@ class SdlPlatform final : public Platform {
   void console_error(std::string_view text) override;
   FileStore& file_store() override { return files_; }
 
+  // Full screen or not and the size outside it: as the window opened, and as it is now.
+  WindowState window_opened() const { return window_opened_; }
+  WindowState window_now() const;
+
  private:
   SdlPlatform(const SdlOptions& options, std::unique_ptr<TapeInput> replay);
   void pump_events();
@@ -72,6 +81,7 @@ class SdlPlatform final : public Platform {
   std::unique_ptr<Speaker> speaker_;
   std::unique_ptr<TapeInput> replay_;  // null: the keyboard plays
   std::filesystem::path screenshot_folder_;
+  WindowState window_opened_;
   // What arrived since the game last asked.
   std::deque<std::string> strokes_;
   bool break_pending_ = false;

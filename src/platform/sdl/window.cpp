@@ -67,14 +67,31 @@ SDL_Renderer* create_renderer(SDL_Window* window) {
 
 }  // namespace
 
-Window::Window(const ScaleMode& scale, std::unique_ptr<FrameLog> log)
+Window::Window(const WindowState& opening, const ScaleMode& scale, std::unique_ptr<FrameLog> log,
+               const Icon& icon)
     : scale_(scale), log_(std::move(log)) {
   const int units = units_that_fit();
-  window_ =
-      SDL_CreateWindow("trench", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, units * unit_w,
-                       units * unit_h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  const bool fit = opening.width <= 0 || opening.height <= 0;
+  // The size outside full screen is the one asked for, also when the window opens in
+  // full screen, so that leaving full screen gives it.
+  state_ = {opening.full_screen, fit ? units * unit_w : opening.width,
+            fit ? units * unit_h : opening.height};
+  window_ = SDL_CreateWindow(
+      "trench", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, state_.width, state_.height,
+      SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+          (opening.full_screen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
   if (window_ == nullptr) throw sdl_failure("cannot open a window");
   SDL_SetWindowMinimumSize(window_, unit_w, unit_h);
+  if (icon.width > 0 && icon.height > 0) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<std::uint32_t*>(icon.argb.data()), icon.width, icon.height, 32,
+        icon.width * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (surface != nullptr) {
+      SDL_SetWindowIcon(window_, surface);
+      SDL_FreeSurface(surface);
+    }
+  }
+
   renderer_ = create_renderer(window_);
   if (renderer_ == nullptr) {
     SDL_DestroyWindow(window_);
@@ -165,7 +182,13 @@ void Window::rebuild_textures() {
 void Window::toggle_full_screen() {
   const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
   SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  state_.full_screen = !full;
   redraw();
+}
+
+void Window::resized() {
+  if ((SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) return;
+  SDL_GetWindowSize(window_, &state_.width, &state_.height);
 }
 
 }  // namespace platform::sdl

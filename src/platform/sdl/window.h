@@ -13,13 +13,15 @@
 #include "platform/sdl/frame_log.h"
 #include "platform/sdl/page_scaler.h"
 #include "platform/sdl/scale_modes.h"
+#include "platform/sdl/window_options.h"
 
 namespace platform::sdl {
 
 class Window {
  public:
   // Throws std::runtime_error when no window can be opened. A null log keeps no times.
-  Window(const ScaleMode& scale, std::unique_ptr<FrameLog> log);
+  Window(const WindowState& opening, const ScaleMode& scale, std::unique_ptr<FrameLog> log,
+         const Icon& icon);
   ~Window();
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
@@ -31,6 +33,9 @@ class Window {
   void redraw();  // draws the last page again and presents it (expose, resize, lost target)
   void rebuild_textures();  // after the renderer lost them
   void toggle_full_screen();
+  void resized();  // notes the size outside full screen
+  // Full screen as it is now, and the last size outside it.
+  WindowState state() const { return state_; }
 
   // The page shown last (empty before the first show).
   const std::vector<std::uint8_t>& pixels() const { return pixels_; }
@@ -53,6 +58,7 @@ class Window {
   int width_ = 0;
   int height_ = 0;
   Palette palette_{};
+  WindowState state_;
   std::unique_ptr<FrameLog> log_;
 };
 

@@ -1,0 +1,37 @@
+// The player's folders (the XDG base directories) and the game's installed defaults.
+#pragma once
+
+#include <array>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "settings/settings.h"
+
+namespace settings {
+
+// The value of an environment variable; null when it is unset.
+using Environment = std::function<const char*(const char* name)>;
+
+// The files the game plays with, copied into its folder when they are missing there.
+constexpr std::array<std::string_view, 2> default_files = {"ql.pic", "scores.txt"};
+
+// ${XDG_CONFIG_HOME:-~/.config}/trench/trench.conf
+std::filesystem::path settings_file_path(const Environment& environment);
+// --data-dir, or ${XDG_DATA_HOME:-~/.local/share}/trench
+std::filesystem::path data_folder(const Settings& settings, const Environment& environment);
+
+// This program's own file.
+std::filesystem::path executable_path();
+// The installed defaults beside the program: ../share/trench when the program is
+// installed, share/trench beside it in the build folder.
+std::filesystem::path share_folder(const std::filesystem::path& executable);
+
+// Makes the folder and copies each default file that is missing there from the share
+// folder (never over a file that is there); the problems, one line each.
+std::vector<std::string> seed_data_folder(const std::filesystem::path& share,
+                                          const std::filesystem::path& data);
+
+}  // namespace settings

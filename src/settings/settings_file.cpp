@@ -1,0 +1,101 @@
+#include "settings/settings_file.h"
+
+#include "settings/setting_values.h"
+
+namespace settings {
+
+namespace {
+
+std::string_view trimmed(std::string_view text) {
+  const std::size_t start = text.find_first_not_of(" \t\r");
+  if (start == std::string_view::npos) return {};
+  const std::size_t end = text.find_last_not_of(" \t\r");
+  return text.substr(start, end - start + 1);
+}
+
+// The lines of a text, each without its line end.
+std::vector<std::string_view> lines_of(std::string_view text) {
+  std::vector<std::string_view> lines;
+  while (!text.empty()) {
+    const std::size_t end = text.find('\n');
+    lines.push_back(text.substr(0, end));
+    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+  }
+  return lines;
+}
+
+// The key of a setting line; empty for a comment or a blank line, or a line with no '='.
+std::string_view key_of(std::string_view line) {
+  const std::string_view content = trimmed(line);
+  if (content.empty() || content.front() == '#') return {};
+  const std::size_t equals = content.find('=');
+  return equals == std::string_view::npos ? std::string_view() : trimmed(content.substr(0, equals));
+}
+
+std::string new_file_text() {
+  std::string text =
+      "# trench settings: one \"key = value\" a line; a line starting with # is a comment.\n"
+      "# The game rewrites the lines of the window's settings when they change.\n";
+  const Settings fallback = defaults();
+  for (const Setting& row : setting_list) {
+    if (!row.in_file) continue;
+    text += "#\n# " + std::string(row.help) + "; " + values_allowed(row) + "\n# " +
+            std::string(row.name) + " = " + value_text(row, fallback) + "\n";
+  }
+  return text;
+}
+
+}  // namespace
+
+void apply_settings_file(std::string_view text, std::string_view path, Settings& settings,
+                         std::vector<std::string>& problems) {
+  const std::vector<std::string_view> lines = lines_of(text);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string_view content = trimmed(lines[i]);
+    if (content.empty() || content.front() == '#') continue;
+    const std::string where = std::string(path) + " line " + std::to_string(i + 1) + ": ";
+    const std::string_view key = key_of(content);
+    if (key.empty()) {
+      problems.push_back(where + "not a \"key = value\" line: \"" + std::string(content) + "\"");
+      continue;
+    }
+    const Setting* row = setting_named(key);
+    if (row == nullptr || !row->in_file) {
+      problems.push_back(where + "no setting is called \"" + std::string(key) + "\"");
+      continue;
+    }
+    const std::string_view value = trimmed(content.substr(content.find('=') + 1));
+    if (!set_from_text(*row, value, settings)) {
+      problems.push_back(where + std::string(key) + " must be " + values_allowed(*row) +
+                         ", not \"" + std::string(value) + "\"; using " +
+                         value_text(*row, settings));
+    }
+  }
+}
+
+std::string rewritten_settings_file(
+    std::string_view text, const std::vector<std::pair<std::string, std::string>>& changes) {
+  const std::string original = text.empty() ? new_file_text() : std::string(text);
+  std::vector<bool> written(changes.size());
+  std::string result;
+  for (const std::string_view line : lines_of(original)) {
+    const std::string_view key = key_of(line);
+    bool replaced = false;
+    for (std::size_t i = 0; i < changes.size() && !key.empty(); ++i) {
+      if (changes[i].first != key) continue;
+      result += changes[i].first + " = " + changes[i].second + "\n";
+      written[i] = replaced = true;
+    }
+    if (!replaced) result += std::string(line) + "\n";
+  }
+  // A file whose last line had no line end keeps it so, unless lines follow.
+  if (!original.empty() && original.back() != '\n') result.pop_back();
+  for (std::size_t i = 0; i < changes.size(); ++i) {
+    if (written[i]) continue;
+    if (!result.empty() && result.back() != '\n') result += '\n';
+    result += changes[i].first + " = " + changes[i].second + "\n";
+  }
+  return result;
+}
+
+}  // namespace settings

@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# The game as installed plays in its own folder and remembers its window: a fresh
+# data folder is made and seeded, a player's own picture is never overwritten, full
+# screen and the window's size changed in one run are restored in the next, and
+# --window holds for one run only, leaving the settings file as it was.
+set -uo pipefail
+build_dir=$(cd "$1" && pwd)
+source_dir=$(cd "$2" && pwd)
+source "$source_dir/tests/e2e/window_session.bash"
+
+export XDG_DATA_HOME="$work_dir/data" XDG_CONFIG_HOME="$work_dir/config"
+data="$XDG_DATA_HOME/trench"
+conf="$XDG_CONFIG_HOME/trench/trench.conf"
+
+# Starts the game from another folder with the given arguments; sets game_pid, window.
+run_game() {
+  (cd "$work_dir" && exec env SDL_AUDIODRIVER=dummy "$build_dir/trench" "$@" \
+    2>>"$work_dir/stderr.txt") &
+  game_pid=$!
+  window=$(timeout 10 xdotool search --sync --name '^trench$' | head -n1) || true
+  [ -n "$window" ] || fail "the game's window did not appear"
+  sleep 0.5
+}
+
+# Ends the game as closing it would, and waits for it.
+end_game() {
+  kill -TERM "$game_pid"
+  wait_for_game_end 5
+  [ "$status" = 0 ] || fail "the game ended with status $status"
+}
+
+window_size() {
+  xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: //p'
+}
+
+start_x_server
+run_game
+cmp "$data/ql.pic" "$build_dir/share/trench/ql.pic" || fail "ql.pic was not seeded"
+cmp "$data/scores.txt" "$build_dir/share/trench/scores.txt" || fail "scores.txt was not seeded"
+xdotool windowsize "$window" 800 600
+sleep 0.5
+xdotool key F11
+sleep 0.5
+end_game
+grep -qx 'fullscreen = yes' "$conf" || fail "full screen not remembered: $(cat "$conf")"
+grep -qx 'size = 800x600' "$conf" || fail "the size not remembered: $(cat "$conf")"
+
+# The player's own picture stays, byte for byte; the window opens as it was left: at
+# its size, and in full screen, which F11 leaves (a virtual X server without a window
+# manager shows no full screen, so the settings file tells).
+# (The default picture with a byte more, which the game reads as the same picture.)
+{ cat "$build_dir/share/trench/ql.pic"; printf 'mine'; } >"$work_dir/own.pic"
+cp "$work_dir/own.pic" "$data/ql.pic"
+run_game
+[ "$(window_size)" = 800x600 ] || fail "the window is $(window_size), not 800x600"
+xdotool key F11
+sleep 0.5
+end_game
+cmp "$data/ql.pic" "$work_dir/own.pic" || fail "the player's ql.pic was overwritten"
+grep -qx 'fullscreen = no' "$conf" || fail "the run did not open in full screen: $(cat "$conf")"
+
+# --window for one run: F11 then is not saved.
+cp "$conf" "$work_dir/conf.before"
+run_game --window
+xdotool key F11
+sleep 0.5
+end_game
+cmp "$conf" "$work_dir/conf.before" || fail "--window changed the settings file: $(cat "$conf")"
+echo "PASS"
