@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <system_error>
 
-#include "settings/replace_file.h"
 #include "settings/setting_values.h"
 #include "settings/settings_file.h"
 
@@ -60,7 +59,8 @@ void enter_data_folder(const Environment& environment, Settings& settings) {
   report_problems("trench", problems);
 }
 
-void remember_window(const Reading& reading, const WindowPlace& opened, const WindowPlace& left) {
+void remember_window(const Reading& reading, const WindowPlace& opened, const WindowPlace& left,
+                     platform::FileStore& files) {
   const auto as_settings = [](const WindowPlace& place) {
     Settings settings;
     settings.full_screen = place.full_screen;
@@ -77,10 +77,19 @@ void remember_window(const Reading& reading, const WindowPlace& opened, const Wi
     changes.emplace_back(name, value);
   }
   if (changes.empty()) return;
-  const std::string text = read_real_file(reading.settings_file).value_or("");
-  const std::string problem =
-      replace_file(reading.settings_file, rewritten_settings_file(text, changes));
-  if (!problem.empty()) report_problems("trench", {problem});
+  const std::filesystem::path& path = reading.settings_file;
+  std::error_code error;
+  std::filesystem::create_directories(path.parent_path(), error);
+  platform::FileRead read = files.read_file(path.string(), max_settings_file_bytes);
+  if (!read.ok() && read.status != platform::FileStatus::not_found) {
+    report_problems("trench", {"cannot read " + path.string() + ": " + read.reason});
+    return;
+  }
+  const platform::FileResult written =
+      files.replace_file(path.string(), rewritten_settings_file(read.bytes, changes));
+  if (!written.ok()) {
+    report_problems("trench", {"cannot write " + path.string() + ": " + written.reason});
+  }
 }
 
 }  // namespace settings

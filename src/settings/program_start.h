@@ -5,6 +5,7 @@
 
 #include <optional>
 
+#include "platform/file_store.h"
 #include "settings/read_settings.h"
 
 namespace settings {
@@ -32,6 +33,7 @@ struct WindowPlace {
 
 // Rewrites the settings file's full screen and window size lines when the player changed
 // them in this run, unless the command line set them for this run only.
-void remember_window(const Reading& reading, const WindowPlace& opened, const WindowPlace& left);
+void remember_window(const Reading& reading, const WindowPlace& opened, const WindowPlace& left,
+                     platform::FileStore& files);
 
 }  // namespace settings

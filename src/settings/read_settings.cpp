@@ -2,8 +2,8 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
+
+#include "platform/posix/posix_file_store.h"
 
 #include "settings/setting_values.h"
 #include "settings/settings_file.h"
@@ -13,11 +13,10 @@ namespace settings {
 const char* real_environment(const char* name) { return std::getenv(name); }
 
 std::optional<std::string> read_real_file(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return std::nullopt;
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
+  platform::posix::PosixFileStore store;
+  platform::FileRead read = store.read_file(path.string(), max_settings_file_bytes);
+  if (!read.ok()) return std::nullopt;
+  return std::move(read.bytes);
 }
 
 Reading read_settings(const Environment& environment, const FileReader& read_file,

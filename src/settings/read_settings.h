@@ -22,6 +22,7 @@ const char* real_environment(const char* name);
 
 // A whole file's text; none when it cannot be read (a missing file is no problem).
 using FileReader = std::function<std::optional<std::string>(const std::filesystem::path&)>;
+constexpr std::size_t max_settings_file_bytes = 1 << 16;  // far more than a settings file holds
 std::optional<std::string> read_real_file(const std::filesystem::path& path);
 
 struct Reading {

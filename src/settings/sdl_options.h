@@ -23,9 +23,9 @@ inline WindowPlace window_place(const platform::sdl::WindowState& state) {
 }
 
 // The window's settings the player changed in this run, kept for the next.
-inline void remember_window_of(const Reading& reading, const platform::sdl::SdlPlatform& platform) {
+inline void remember_window_of(const Reading& reading, platform::sdl::SdlPlatform& platform) {
   remember_window(reading, window_place(platform.window_opened()),
-                  window_place(platform.window_now()));
+                  window_place(platform.window_now()), platform.file_store());
 }
 
 }  // namespace settings

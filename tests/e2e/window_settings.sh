@@ -34,6 +34,8 @@ window_size() {
 }
 
 start_x_server
+mkdir -p "$(dirname "$conf")"
+printf '# my own comment\nscale = sharp\n' >"$conf"
 run_game
 cmp "$data/ql.pic" "$build_dir/share/trench/ql.pic" || fail "ql.pic was not seeded"
 cmp "$data/scores.txt" "$build_dir/share/trench/scores.txt" || fail "scores.txt was not seeded"
@@ -44,6 +46,8 @@ sleep 0.5
 end_game
 grep -qx 'fullscreen = yes' "$conf" || fail "full screen not remembered: $(cat "$conf")"
 grep -qx 'size = 800x600' "$conf" || fail "the size not remembered: $(cat "$conf")"
+[ "$(head -n2 "$conf")" = "$(printf '# my own comment\nscale = sharp')" ] ||
+  fail "the player's lines were not kept: $(cat "$conf")"
 
 # The player's own picture stays, byte for byte; the window opens as it was left: at
 # its size, and in full screen, which F11 leaves (a virtual X server without a window
