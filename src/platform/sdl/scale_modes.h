@@ -64,8 +64,9 @@ constexpr std::array scale_modes = {
     ScaleMode{"smooth", letterbox_layout, smooth_taps, "the page filtered to the window's size"},
 };
 
-// The modes' names, in the table's order.
-constexpr auto scale_mode_names = [] {
+// The modes' names, in the table's order. Inline, so that the settings list (itself
+// inline) can refer to it: a file-local array there fails to link in a sanitizer build.
+inline constexpr auto scale_mode_names = [] {
   std::array<std::string_view, scale_modes.size()> names{};
   for (std::size_t i = 0; i < scale_modes.size(); ++i) names[i] = scale_modes[i].name;
   return names;
