@@ -12,8 +12,9 @@ namespace front {
 // Owns the picture buffer, which lives as long as the title screen object (the run).
 class TitleScreen {
  public:
-  // Closes the files, resets the screen (mode 9, then 7), shows "ql.pic", asks for
-  // the name at row 24 and scrolls everything away; returns the name.
+  // Closes the files, resets the screen (through the 640 x 350 mode back to 320 x 200),
+  // shows "ql.pic", asks for the name at row 24 and scrolls everything away; returns
+  // the name.
   std::string title_screen(devices::Devices& d);
 
  private:
