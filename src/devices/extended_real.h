@@ -13,7 +13,6 @@
 #include <cstdint>
 #include <limits>
 #include <type_traits>
-#include <utility>
 
 namespace devices {
 
@@ -297,11 +296,12 @@ class ExtendedReal {
     if (a.negative() != b.negative())
       return a.negative() ? std::partial_ordering::less : std::partial_ordering::greater;
     // Of one sign, the magnitudes order as (biased exponent, significand) do.
-    const auto key = [](ExtendedReal r) { return std::pair{r.biased(), r.significand_}; };
-    const auto magnitude_order = key(a) <=> key(b);
-    if (magnitude_order == 0) return std::partial_ordering::equivalent;
-    return (magnitude_order < 0) != a.negative() ? std::partial_ordering::less
-                                                 : std::partial_ordering::greater;
+    if (a.sign_exponent_ == b.sign_exponent_ && a.significand_ == b.significand_)
+      return std::partial_ordering::equivalent;
+    const bool smaller_magnitude =
+        a.biased() != b.biased() ? a.biased() < b.biased() : a.significand_ < b.significand_;
+    return smaller_magnitude != a.negative() ? std::partial_ordering::less
+                                             : std::partial_ordering::greater;
   }
 
   // The significand shifted right by `drop` bits (0 to 64 or more) and rounded to

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 
 #include "devices/errors.h"
@@ -75,6 +77,20 @@ float ampersand_value(std::string_view text) {  // text starts after the "&"
   return 0;
 }
 
+// The single nearest to a decimal number in the form from_chars reads; false when it
+// lies beyond the singles' range (it would round to infinity, or to zero).
+bool read_single(const std::string& text, float& value) {
+#ifdef __cpp_lib_to_chars
+  const char* end = text.data() + text.size();
+  return std::from_chars(text.data(), end, value).ec != std::errc::result_out_of_range;
+#else
+  // Without from_chars for reals (the WebAssembly build's C++ library), the C library's
+  // strtof, which rounds the exact value as well; the program never changes the locale.
+  value = std::strtof(text.c_str(), nullptr);
+  return value != 0 && !std::isinf(value);
+#endif
+}
+
 // A decimal number at the start of text: sign, digits with an optional point, an
 // optional exponent (E or D, sign, digits). Rounded to single once, from the exact value.
 float decimal_value(std::string_view text) {
@@ -121,8 +137,7 @@ float decimal_value(std::string_view text) {
     }
   }
   float value = 0;
-  const auto [end, error] = std::from_chars(clean.data(), clean.data() + clean.size(), value);
-  if (error == std::errc::result_out_of_range) {
+  if (!read_single(clean, value)) {
     if (magnitude > 0) fail(Error::overflow, "read_number_item");
     return 0;  // below the smallest single
   }

@@ -2,7 +2,6 @@
 #include "devices/text.h"
 
 #include <array>
-#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -18,13 +17,14 @@ constexpr int start_up_columns = 80;
 constexpr int highest_colour = 15;
 
 // Each glyph row byte spread over eight pixels: 0xFF where the bit is set, leftmost
-// first in memory, so a row of a cell is one 8-byte store.
+// first in memory, so a row of a cell is one 8-byte store. (The builtin is std::bit_cast
+// for the WebAssembly build's C++ library, which lacks it.)
 constexpr std::array<std::uint64_t, 256> row_masks = [] {
   std::array<std::uint64_t, 256> masks{};
   for (int bits = 0; bits < 256; ++bits) {
     std::array<std::uint8_t, cell_width_px> row{};
     for (int x = 0; x < cell_width_px; ++x) row[x] = (bits >> (7 - x)) & 1 ? 0xFF : 0x00;
-    masks[bits] = std::bit_cast<std::uint64_t>(row);
+    masks[bits] = __builtin_bit_cast(std::uint64_t, row);
   }
   return masks;
 }();

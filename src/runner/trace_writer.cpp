@@ -2,6 +2,7 @@
 
 #include <array>
 #include <charconv>
+#include <cstdio>
 
 namespace runner {
 namespace {
@@ -95,11 +96,17 @@ void TraceWriter::put_whole(std::uint64_t value) {
 }
 
 void TraceWriter::put_real(float value) {
-  // to_chars with a precision formats exactly as printf's %.9g does.
+  // to_chars with a precision formats exactly as printf's %.9g does; the WebAssembly
+  // build's C++ library has no to_chars for reals, and uses printf's.
   std::array<char, 32> text;
+#ifdef __cpp_lib_to_chars
   auto result =
       std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::general, 9);
   line_.append(text.data(), result.ptr);
+#else
+  const int length = std::snprintf(text.data(), text.size(), "%.9g", static_cast<double>(value));
+  line_.append(text.data(), static_cast<std::size_t>(length));
+#endif
 }
 
 void TraceWriter::end_line() {
