@@ -4,6 +4,7 @@
 build_packages=(cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev)
 test_packages=(libgtest-dev libbenchmark-dev xvfb xdotool imagemagick x11-apps python3)
 fuzz_packages=(clang libclang-rt-14-dev python3)
+web_packages=(emscripten nodejs)
 
 ensure_packages() {
   local missing=()
@@ -34,6 +35,18 @@ build_tree() {
   shift
   if [ ! -f "$dir/CMakeCache.txt" ]; then
     cmake -S "$project_dir" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+  fi
+  cmake --build "$dir" -j "$(nproc)"
+}
+
+# Configures (once) and builds the WebAssembly folder given as $1 with Debian's emscripten.
+# Its JavaScript tools need Debian's node modules, which a node from elsewhere does not
+# look for.
+build_web_tree() {
+  local dir=$1
+  export NODE_PATH=${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs
+  if [ ! -f "$dir/CMakeCache.txt" ]; then
+    emcmake cmake -S "$project_dir" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
   fi
   cmake --build "$dir" -j "$(nproc)"
 }

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <system_error>
 
-#include "platform/png/png_file.h"
+#include "runner/png_frames.h"
 #include "runner/runner_error.h"
 
 namespace runner {
@@ -31,24 +31,12 @@ void write_bin(const std::filesystem::path& file, const std::uint8_t* pixels, st
   if (std::fclose(out) != 0 || !written) throw RunnerError("cannot write " + file.string());
 }
 
-// The page as people see it: through the palette, each pixel 5 : 6 as on a 4:3 display.
-void write_png(const std::filesystem::path& file, const std::uint8_t* pixels, int width, int height,
-               const platform::Palette& palette) {
-  const platform::png::PngWriteOptions options{.aspect = platform::png::PixelAspect{5, 6}};
-  const std::span<const std::uint8_t> page(
-      pixels, static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-  try {
-    platform::png::write_indexed_png(file.string(), page, width, height, palette, options);
-  } catch (const std::runtime_error& error) {
-    throw RunnerError(error.what());
-  }
-}
-
 }  // namespace
 
 FrameDumps::FrameDumps(std::optional<std::filesystem::path> bin_dir,
                        std::optional<std::filesystem::path> png_dir)
     : bin_dir_(std::move(bin_dir)), png_dir_(std::move(png_dir)) {
+  if (png_dir_ && !png_frames_built) throw RunnerError("--png: this build writes no PNG pictures");
   if (bin_dir_) make_directory(*bin_dir_);
   if (png_dir_) make_directory(*png_dir_);
 }
@@ -58,7 +46,8 @@ void FrameDumps::picture(const std::uint8_t* pixels, int width, int height,
   if (why != platform::Show::frame) return;
   const auto size = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
   if (bin_dir_) write_bin(numbered(*bin_dir_, count_, ".bin"), pixels, size);
-  if (png_dir_) write_png(numbered(*png_dir_, count_, ".png"), pixels, width, height, palette);
+  if (png_dir_)
+    write_png_frame(numbered(*png_dir_, count_, ".png"), {pixels, size}, width, height, palette);
   ++count_;
 }
 

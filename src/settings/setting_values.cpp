@@ -11,6 +11,9 @@ template <class... Visitors>
 struct Overloaded : Visitors... {
   using Visitors::operator()...;
 };
+// Spelt out for the WebAssembly build's compiler, which does not deduce it for aggregates.
+template <class... Visitors>
+Overloaded(Visitors...) -> Overloaded<Visitors...>;
 
 constexpr std::array<std::string_view, 3> yes_words = {"yes", "true", "on"};
 constexpr std::array<std::string_view, 3> no_words = {"no", "false", "off"};
