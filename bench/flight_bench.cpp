@@ -1,5 +1,6 @@
 // Where a flight frame's time goes: one whole frame of the real frame loop against
-// the floor of one page clear and one page copy, and the frame's drawing steps.
+// the floor of one page clear and one page copy and against the same frame written
+// plainly, and the frame's drawing steps.
 #include <benchmark/benchmark.h>
 
 #include "devices/devices.h"
@@ -9,6 +10,7 @@
 #include "page_floor.h"
 #include "pilot_platform.h"
 #include "platform/headless/headless_platform.h"
+#include "straightforward_frame.h"
 
 namespace {
 
@@ -40,10 +42,10 @@ struct FrameClock final : flight::FlightObserver {
   std::int64_t contacts = 0;
 };
 
-// One whole frame of flight_loop, all thirteen steps, on the headless devices, with the
+// Whole frames of a frame loop, all thirteen steps, on the headless devices, with the
 // pilot steering so that the trench stays around the fighter as in a good player's
 // flight. Should the shield still give out, a new flight starts outside the timing.
-void BM_FlightFrame(benchmark::State& state) {
+void time_frames(benchmark::State& state, void (*frame_loop)(flight::Game&)) {
   tools::PilotPlatform platform;
   devices::Devices d(platform);
   FrameClock clock(state);
@@ -54,7 +56,7 @@ void BM_FlightFrame(benchmark::State& state) {
   std::int64_t flights_lost = 0;
   try {
     for (;;) {
-      flight::flight_loop(game);
+      frame_loop(game);
       ++flights_lost;
       state.PauseTiming();
       flight::init_flight(game);
@@ -66,7 +68,16 @@ void BM_FlightFrame(benchmark::State& state) {
       benchmark::Counter(double(clock.contacts), benchmark::Counter::kAvgIterations);
   state.counters["flights_lost"] = double(flights_lost);
 }
+
+// The game's own frame loop.
+void BM_FlightFrame(benchmark::State& state) { time_frames(state, flight::flight_loop); }
 BENCHMARK(BM_FlightFrame);
+
+// The same frames written plainly: the reference the game's frame is measured against.
+void BM_StraightforwardFrame(benchmark::State& state) {
+  time_frames(state, bench::straightforward_flight_loop);
+}
+BENCHMARK(BM_StraightforwardFrame);
 
 void BM_DrawTrench(benchmark::State& state) {
   FlightScreen s;
