@@ -91,6 +91,7 @@ void GraphicsScreen::set_screen_mode(int mode, std::optional<int> active,
     width_ = next->width;
     height_ = next->height;
     memory_.assign(page_size() * static_cast<std::size_t>(next->pages), 0);
+    place_pages();
     palette_ = default_palette;
     cursors_.fill(TextCursor{});
     changed_ = true;
@@ -98,9 +99,22 @@ void GraphicsScreen::set_screen_mode(int mode, std::optional<int> active,
   select_pages(a, v);
 }
 
+void GraphicsScreen::place_pages() {
+  static_assert(std::tuple_size_v<decltype(pages_)> >= 8, "a page place for every page of a mode");
+  pages_.fill(nullptr);
+  for (int n = 0; info_ != nullptr && n < info_->pages; ++n)
+    pages_[n] = memory_.data() + static_cast<std::size_t>(n) * page_size();
+  stale_page_ = stale_source_ = -1;
+}
+
+void GraphicsScreen::make_pending_copy() const {
+  std::memcpy(pages_[stale_page_], pages_[stale_source_], page_size());
+  stale_page_ = stale_source_ = -1;
+}
+
 void GraphicsScreen::select_pages(int active, int visible) {
   active_ = active;
-  active_data_ = page_data(active);
+  active_data_ = pages_[active];
   if (visible != visible_) changed_ = true;
   visible_ = visible;
 }
@@ -111,13 +125,17 @@ void GraphicsScreen::check_page(int page) const {
 
 void GraphicsScreen::fill_rows(long x1, long y1, long x2, long y2, std::uint8_t colour) {
   const auto row_length = static_cast<std::size_t>(x2 - x1 + 1);
+  const bool whole_page = row_length == static_cast<std::size_t>(width_) && y1 == 0 &&
+                          y2 == height_ - 1L;
+  // A page owing a copy that is wholly overwritten needs the copy no more.
+  if (whole_page && active_ == stale_page_) stale_page_ = stale_source_ = -1;
+  begin_drawing();
   std::uint8_t* start = active_data_ + y1 * width_ + x1;
   if (row_length == static_cast<std::size_t>(width_)) {
     std::memset(start, colour, row_length * static_cast<std::size_t>(y2 - y1 + 1));
   } else {
     for (long y = y1; y <= y2; ++y, start += width_) std::memset(start, colour, row_length);
   }
-  mark_drawn();
 }
 
 void GraphicsScreen::draw_whole_line(long x1, long y1, long x2, long y2, std::uint8_t colour) {
@@ -130,11 +148,11 @@ void GraphicsScreen::draw_whole_line(long x1, long y1, long x2, long y2, std::ui
     if (x1 < 0 || x1 >= width_ || y2 < 0 || y1 >= height_) return;
     y1 = std::max(y1, 0L);
     y2 = std::min(y2, height_ - 1L);
+    begin_drawing();
     // A local pointer: the byte stores could alias the members, which would be reloaded.
     const long stride = width_;
     std::uint8_t* pixel = active_data_ + y1 * stride + x1;
     for (long y = y1; y <= y2; ++y, pixel += stride) *pixel = colour;
-    mark_drawn();
   }
 }
 
@@ -144,6 +162,7 @@ void GraphicsScreen::draw_line(Real x1, Real y1, Real x2, Real y2, int colour) {
   long bx = pixel_coordinate(x2), by = pixel_coordinate(y2);
   if (ax == bx || ay == by) return draw_whole_line(ax, ay, bx, by, c);
   if (!clip_line(ax, ay, bx, by, width_, height_)) return;
+  begin_drawing();
   // Bresenham from the first end point to the second, both included.
   const long dx = std::abs(bx - ax), dy = -std::abs(by - ay);
   const long sx = ax < bx ? 1 : -1, sy = ay < by ? 1 : -1;
@@ -155,7 +174,6 @@ void GraphicsScreen::draw_line(Real x1, Real y1, Real x2, Real y2, int colour) {
     if (twice >= dy) error += dy, ax += sx;
     if (twice <= dx) error += dx, ay += sy;
   }
-  mark_drawn();
 }
 
 void GraphicsScreen::draw_whole_box(long ax, long ay, long bx, long by, std::uint8_t c) {
@@ -176,6 +194,7 @@ void GraphicsScreen::draw_side_edges(long x1, long x2, long y1, long y2, std::ui
   if (y2 < 0 || y1 >= height_) return;
   y1 = std::max(y1, 0L);
   y2 = std::min(y2, height_ - 1L);
+  begin_drawing();
   // Both edges in one pass down the rows: half the loop, the same pixels.
   const long stride = width_, apart = x2 - x1;
   std::uint8_t* pixel = active_data_ + y1 * stride + x1;
@@ -183,7 +202,6 @@ void GraphicsScreen::draw_side_edges(long x1, long x2, long y1, long y2, std::ui
     pixel[0] = colour;
     pixel[apart] = colour;
   }
-  mark_drawn();
 }
 
 void GraphicsScreen::fill_box(Real x1, Real y1, Real x2, Real y2, int colour) {
@@ -210,6 +228,7 @@ void GraphicsScreen::put_image(int x, int y, std::span<const std::uint8_t> block
   if (block.size() < 4 + static_cast<std::size_t>(h) * 4 * slice)
     fail(Error::illegal_function_call);
 
+  begin_drawing();
   // The four planes are independent, so assembling the block's colour number and
   // combining it with the screen's once gives the same pixels as four plane passes.
   const auto how = static_cast<ImageAction>(action);
@@ -244,22 +263,36 @@ void GraphicsScreen::put_image(int x, int y, std::span<const std::uint8_t> block
       target[i] = static_cast<std::uint8_t>(result & 0x0F);
     }
   }
-  mark_drawn();
 }
 
 void GraphicsScreen::copy_page(int from, int to) {
   check_page(from);
   check_page(to);
   if (from == to) return;
-  std::memcpy(page_data(to), page_data(from), page_size());
+  if (stale_page_ >= 0) make_pending_copy();
+  std::memcpy(pages_[to], pages_[from], page_size());
+  if (to == visible_) show(platform::Show::frame);
+}
+
+void GraphicsScreen::copy_page_lazily(int from, int to) {
+  check_page(from);
+  check_page(to);
+  if (from == to) return;
+  if (stale_page_ >= 0) make_pending_copy();
+  // `to` takes the pixels themselves; `from` keeps `to`'s old ones and owes the copy.
+  std::swap(pages_[from], pages_[to]);
+  stale_page_ = from;
+  stale_source_ = to;
+  active_data_ = pages_[active_];
   if (to == visible_) show(platform::Show::frame);
 }
 
 void GraphicsScreen::clear_screen() {
   if (!info_) fail(Error::illegal_function_call);
+  if (active_ == stale_page_) stale_page_ = stale_source_ = -1;  // no copy is needed
+  begin_drawing();
   std::memset(active_data_, 0, page_size());
   cursor() = TextCursor{};
-  mark_drawn();
 }
 
 void GraphicsScreen::show_if_changed() {
@@ -276,6 +309,7 @@ void GraphicsScreen::restore_start_up_mode() {
   info_ = nullptr;
   width_ = height_ = 0;
   memory_ = {};
+  place_pages();
   active_data_ = nullptr;
   cursors_.fill(TextCursor{});
   active_ = visible_ = 0;

@@ -99,9 +99,9 @@ class GraphicsScreen {
     if (!(magnitude(x) + magnitude(y) <= coordinate_limit_px)) return;
     const long px = whole(x), py = whole(y);
     if (px < 0 || py < 0 || px >= width_ || py >= height_) return;
-    // Marked first: after a byte store every member would have to be read again.
+    // Prepared first: after a byte store every member would have to be read again.
+    begin_drawing();
     std::uint8_t* const pixel = active_data_ + py * width_ + px;
-    mark_drawn();
     *pixel = c;
   }
 
@@ -129,7 +129,7 @@ class GraphicsScreen {
   // "Illegal function call" without a graphics mode, like every drawing operation.
   PixelPlotter pixel_plotter() {
     if (!info_) fail(Error::illegal_function_call);
-    mark_drawn();
+    begin_drawing();
     return {active_data_, width_, height_};
   }
   // Both end points included. A slanted line with an end point beyond
@@ -149,6 +149,11 @@ class GraphicsScreen {
   // the block is shorter than its width and height describe.
   void put_image(int x, int y, std::span<const std::uint8_t> block, int action);
   void copy_page(int from, int to);  // a copy onto the visible page is shown (paced)
+  // The same as copy_page for everything that can be seen or read, without the copy
+  // when it is not needed: the two pages trade their memory, and `from` is copied back
+  // only if it is used before it is wholly overwritten. A frame drawn on a hidden page,
+  // shown, then cleared thus costs no copy.
+  void copy_page_lazily(int from, int to);
   void clear_screen();               // active page to colour 0, its text cursor to (1, 1)
 
   // Shows the visible page at once if anything was drawn on it since it was last shown.
@@ -165,11 +170,13 @@ class GraphicsScreen {
   int visible_page() const { return visible_; }
   const platform::Palette& palette() const { return palette_; }
   std::span<const std::uint8_t> page(int n) const {
-    return {memory_.data() + static_cast<std::size_t>(n) * page_size(), page_size()};
+    if (n == stale_page_) [[unlikely]]
+      make_pending_copy();
+    return {pages_[n], page_size()};
   }
   // The active page's pixels, for services that draw on it directly (text).
   std::span<std::uint8_t> active_pixels() {
-    mark_drawn();
+    begin_drawing();
     return {active_data_, page_size()};
   }
 
@@ -183,9 +190,6 @@ class GraphicsScreen {
 
  private:
   std::size_t page_size() const { return static_cast<std::size_t>(width_) * height_; }
-  std::uint8_t* page_data(int n) {
-    return memory_.data() + static_cast<std::size_t>(n) * page_size();
-  }
   // The byte a colour argument draws: above 15 draws as 15; negative, or no
   // graphics mode to draw in, is an "Illegal function call".
   std::uint8_t colour_byte(int colour) const {
@@ -193,9 +197,17 @@ class GraphicsScreen {
       fail(Error::illegal_function_call);
     return static_cast<std::uint8_t>(colour > 15 ? 15 : colour);
   }
-  void mark_drawn() {
+  // Before anything is drawn on the active page: a copy still owed is made, and a
+  // drawing on the shown page is noted for show_if_changed.
+  void begin_drawing() {
+    if (stale_page_ >= 0) [[unlikely]]
+      make_pending_copy();
     if (active_ == visible_) changed_ = true;
   }
+  // Makes the copy that copy_page_lazily left owing.
+  void make_pending_copy() const;
+  // Points every page at its own part of the memory; nothing is owed.
+  void place_pages();
   void select_pages(int active, int visible);
   void check_page(int page) const;
   // Rows and columns of one colour, already clipped to the screen.
@@ -210,7 +222,14 @@ class GraphicsScreen {
   const ModeInfo* info_ = nullptr;
   int width_ = 0;  // of the mode in force; 0 in the start-up text display
   int height_ = 0;
-  std::vector<std::uint8_t> memory_;  // every page of the mode, one after another
+  std::vector<std::uint8_t> memory_;  // every page of the mode
+  // Where each page's pixels are: copy_page_lazily trades two pages' places.
+  std::array<std::uint8_t*, 8> pages_{};
+  // After copy_page_lazily, page stale_page_ holds old pixels and owes a copy of page
+  // stale_source_, made when either is next used (a read of a page makes it too, so
+  // it is mutable); -1: nothing is owed.
+  mutable int stale_page_ = -1;
+  mutable int stale_source_ = -1;
   std::uint8_t* active_data_ = nullptr;
   std::array<TextCursor, 8> cursors_{};
   int active_ = 0;

@@ -43,7 +43,7 @@ void draw_shield_bar(Game& game) {
 
 void show_frame(Game& game) {
   game.check_break();
-  game.d.screen.copy_page(drawing_page, shown_page);
+  game.d.screen.copy_page_lazily(drawing_page, shown_page);
 }
 
 void record_corners(Game& game) {
