@@ -298,26 +298,89 @@ TEST_F(ScreenTest, PutImageFailsWithNothingDrawnWhenItCannotDraw) {
   EXPECT_EQ(drawn(), 20) << "the far corner on the last pixel fits";
 }
 
-TEST_F(ScreenTest, CopyOntoTheVisiblePageShowsAFrameAndLaterDrawingStaysHidden) {
+// copy_page and copy_page_lazily: the same for everything that can be seen or read.
+class CopyTest : public ScreenTest,
+                 public ::testing::WithParamInterface<void (devices::GraphicsScreen::*)(int, int)> {
+ protected:
+  void copy(int from, int to) { (screen.*GetParam())(from, to); }
+};
+
+TEST_P(CopyTest, CopyOntoTheVisiblePageShowsAFrameAndLaterDrawingStaysHidden) {
   screen.set_screen_mode(7, 0, 1);
   screen.plot_point(3, 4, 12);
-  screen.copy_page(0, 1);
+  copy(0, 1);
   EXPECT_TRUE(std::equal(page0().begin(), page0().end(), screen.page(1).begin()));
   EXPECT_EQ(shown, std::vector{platform::Show::frame});
 
   screen.fill_box(0, 0, 320, 200, 0);
   screen.show_if_changed();
   EXPECT_EQ(shown.size(), 1u) << "drawing on a hidden page shows nothing";
+  EXPECT_EQ(count_other_than(page0(), 0), 0);
   EXPECT_TRUE(region_matches(screen.page(1), width, 3, 4, {"c"}));
   EXPECT_EQ(count_other_than(screen.page(1), poison_byte), 1);
 
-  screen.copy_page(2, 2);
-  screen.copy_page(0, 2);
+  copy(2, 2);
+  copy(0, 2);
   EXPECT_EQ(shown.size(), 1u) << "neither a copy onto itself nor onto a hidden page shows";
-  EXPECT_TRUE(fails_illegal([&] { screen.copy_page(0, 8); }));
-  EXPECT_TRUE(fails_illegal([&] { screen.copy_page(-1, 1); }));
+  EXPECT_TRUE(fails_illegal([&] { copy(0, 8); }));
+  EXPECT_TRUE(fails_illegal([&] { copy(-1, 1); }));
   EXPECT_EQ(count_other_than(screen.page(1), poison_byte), 1);
+  EXPECT_EQ(count_other_than(screen.page(2), 0), 0);
 }
+
+// Whatever uses the copied page first, before it is wholly overwritten, finds the pixels
+// that were copied: drawing over them, reading them, copying them on, or drawing on the
+// page they were copied to.
+TEST_P(CopyTest, TheCopiedPageKeepsItsPixelsForWhatUsesItNext) {
+  struct Use {
+    const char* name;
+    std::function<void()> use;
+    bool marks_5_5;    // sets pixel (5, 5) of page 0 to 3
+    bool clears;       // leaves page 0 blank
+    int copied_on_to;  // the page that must now hold the drawn page too, or -1
+  };
+  const Use uses[] = {
+      {"plot_point", [&] { screen.plot_point(5, 5, 3); }, true, false, -1},
+      {"a part of the page filled", [&] { screen.fill_box(5, 5, 5, 5, 3); }, true, false, -1},
+      {"clear_screen", [&] { screen.clear_screen(); }, false, true, -1},
+      {"active_pixels", [&] { screen.active_pixels()[5 * width + 5] = 3; }, true, false, -1},
+      {"copy_page onwards", [&] { screen.copy_page(0, 2); }, false, false, 2},
+      {"a lazy copy onwards", [&] { screen.copy_page_lazily(0, 2); }, false, false, 2},
+      {"drawing on the shown page",
+       [&] {
+         screen.set_screen_mode(7, 1, 1);
+         screen.plot_point(6, 6, 3);
+       },
+       false, false, -1},
+  };
+  for (const Use& use : uses) {
+    SCOPED_TRACE(use.name);
+    screen.set_screen_mode(9);
+    screen.set_screen_mode(7, 0, 1);
+    pixel_picture::poison(screen.active_pixels());
+    screen.plot_point(3, 4, 12);
+    const std::vector<std::uint8_t> drawn_page(page0().begin(), page0().end());
+    copy(0, 1);
+    use.use();
+    std::vector<std::uint8_t> expected = drawn_page;
+    if (use.marks_5_5) expected[5 * width + 5] = 3;
+    if (use.clears) std::fill(expected.begin(), expected.end(), 0);
+    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), page0().begin()));
+    EXPECT_TRUE(region_matches(screen.page(1), width, 3, 4, {"c"}));
+    if (use.copied_on_to >= 0) {
+      const auto onto = screen.page(use.copied_on_to);
+      EXPECT_TRUE(std::equal(drawn_page.begin(), drawn_page.end(), onto.begin()));
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screen, CopyTest,
+                         ::testing::Values(&devices::GraphicsScreen::copy_page,
+                                           &devices::GraphicsScreen::copy_page_lazily),
+                         [](const auto& param_info) {
+                           return std::string(param_info.index == 0 ? "copy_page"
+                                                                    : "copy_page_lazily");
+                         });
 
 TEST_F(ScreenTest, DrawingOnTheVisiblePageIsShownOnceWhenAsked) {
   screen.show_if_changed();
