@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <span>
 #include <vector>
@@ -117,6 +118,29 @@ class GraphicsScreen {
       if (px < 0 || py < 0 || px >= width_ || py >= height_) return;
       pixels_[py * width_ + px] = static_cast<std::uint8_t>(colour > 15 ? 15 : colour);
     }
+    // Plots a row of cells at once, as plot would one by one: pixel (px + i, py) takes
+    // colours[i] where mask[i] is 0xFF and keeps its colour where mask[i] is 0. The
+    // colours lie within 0 to 15 and are 0 where the mask is; N is whole 8-byte words.
+    template <std::size_t N>
+    void plot_row(long px, long py, const std::array<std::uint8_t, N>& colours,
+                  const std::array<std::uint8_t, N>& mask) {
+      static_assert(N % 8 == 0);
+      if (py < 0 || py >= height_) return;
+      if (px < 0 || px + static_cast<long>(N) > width_) [[unlikely]] {
+        for (std::size_t i = 0; i < N; ++i)
+          if (mask[i] != 0) plot(px + static_cast<long>(i), py, colours[i]);
+        return;
+      }
+      std::uint8_t* const row = pixels_ + py * width_ + px;
+      for (std::size_t i = 0; i < N; i += 8) {
+        std::uint64_t old_pixels, cell_colours, cells;
+        std::memcpy(&old_pixels, row + i, 8);
+        std::memcpy(&cell_colours, colours.data() + i, 8);
+        std::memcpy(&cells, mask.data() + i, 8);
+        old_pixels = (old_pixels & ~cells) | cell_colours;
+        std::memcpy(row + i, &old_pixels, 8);
+      }
+    }
 
    private:
     friend class GraphicsScreen;
@@ -154,7 +178,7 @@ class GraphicsScreen {
   // only if it is used before it is wholly overwritten. A frame drawn on a hidden page,
   // shown, then cleared thus costs no copy.
   void copy_page_lazily(int from, int to);
-  void clear_screen();               // active page to colour 0, its text cursor to (1, 1)
+  void clear_screen();  // active page to colour 0, its text cursor to (1, 1)
 
   // Shows the visible page at once if anything was drawn on it since it was last shown.
   void show_if_changed();

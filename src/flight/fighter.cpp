@@ -1,7 +1,5 @@
 #include "flight/fighter.h"
 
-#include <array>
-
 #include "flight/fighter_picture.h"
 
 namespace flight {
@@ -22,15 +20,20 @@ void draw_fighter(Game& game) {
 void plot_fighter(Game& game, float anchor_y) {
   // Every cell of a row has the same real y = anchor_y + dy (an exact sum), so its
   // rounding to the pixel, ties to even, is done once per row; x = anchor_x + dx is whole.
+  // Rows go down in dy order, so where two rows round onto one screen row (anchor_y
+  // halfway between two whole numbers), the lower row's cells win, as they do plotted
+  // column by column from the top.
   static_assert(fighter_anchor_x == static_cast<long>(fighter_anchor_x));
-  std::array<long, fighter_first_dy + fighter_rows> row_px{};
-  for (int dy = fighter_first_dy; dy < fighter_first_dy + fighter_rows; ++dy)
-    row_px[dy] = devices::pixel_coordinate(Real(anchor_y) + dy);
+  constexpr long left_px = static_cast<long>(fighter_anchor_x) + fighter_first_dx;
   devices::Keyboard& keyboard = game.d.keyboard;
   devices::GraphicsScreen::PixelPlotter plotter = game.d.screen.pixel_plotter();
-  for (const FighterCell& cell : fighter_pixels) {
+  for (int row = 0; row < fighter_rows; ++row) {
+    // The break flag is only ever raised while the platform delivers input, never while
+    // the game draws, so a check before each row stops where one before each cell would.
     keyboard.check_break();
-    plotter.plot(static_cast<long>(fighter_anchor_x) + cell.dx, row_px[cell.dy], cell.colour);
+    const FighterRow& cells = fighter_rows_of_cells[row];
+    plotter.plot_row(left_px, devices::pixel_coordinate(Real(anchor_y) + fighter_first_dy + row),
+                     cells.colours, cells.mask);
   }
 }
 

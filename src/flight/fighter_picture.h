@@ -112,4 +112,29 @@ constexpr std::array<FighterCell, fighter_cell_count> make_fighter_pixels() {
 constexpr std::array<FighterCell, fighter_cell_count> fighter_pixels =
     detail::make_fighter_pixels();
 
+// The same cells row by row, for plotting a row at once: each row's colours and a mask
+// (0xFF where a cell is, 0 where none is, and 0 in the colours there), from dx 2 on,
+// padded to whole 8-byte words.
+constexpr std::size_t fighter_row_bytes = (fighter_columns + 7) / 8 * 8;
+struct FighterRow {
+  std::array<std::uint8_t, fighter_row_bytes> colours;
+  std::array<std::uint8_t, fighter_row_bytes> mask;
+};
+
+namespace detail {
+
+constexpr std::array<FighterRow, fighter_rows> make_fighter_rows() {
+  std::array<FighterRow, fighter_rows> rows{};
+  for (const FighterCell& cell : fighter_pixels) {
+    FighterRow& row = rows[cell.dy - fighter_first_dy];
+    row.colours[cell.dx - fighter_first_dx] = cell.colour;
+    row.mask[cell.dx - fighter_first_dx] = 0xFF;
+  }
+  return rows;
+}
+
+}  // namespace detail
+
+constexpr std::array<FighterRow, fighter_rows> fighter_rows_of_cells = detail::make_fighter_rows();
+
 }  // namespace flight
