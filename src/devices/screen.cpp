@@ -125,10 +125,10 @@ void GraphicsScreen::check_page(int page) const {
 
 void GraphicsScreen::fill_rows(long x1, long y1, long x2, long y2, std::uint8_t colour) {
   const auto row_length = static_cast<std::size_t>(x2 - x1 + 1);
-  const bool whole_page = row_length == static_cast<std::size_t>(width_) && y1 == 0 &&
-                          y2 == height_ - 1L;
   // A page owing a copy that is wholly overwritten needs the copy no more.
-  if (whole_page && active_ == stale_page_) stale_page_ = stale_source_ = -1;
+  if (active_ == stale_page_ && row_length == static_cast<std::size_t>(width_) && y1 == 0 &&
+      y2 == height_ - 1L)
+    stale_page_ = stale_source_ = -1;
   begin_drawing();
   std::uint8_t* start = active_data_ + y1 * width_ + x1;
   if (row_length == static_cast<std::size_t>(width_)) {
@@ -176,31 +176,37 @@ void GraphicsScreen::draw_line(Real x1, Real y1, Real x2, Real y2, int colour) {
   }
 }
 
+// The four edges, each clipped by itself: an edge whose own line lies off the screen is
+// not drawn. The outline is the same for corners in either order, so they are sorted;
+// the side edges then cover only the rows between the top and bottom edges, which have
+// drawn the corner pixels already.
 void GraphicsScreen::draw_whole_box(long ax, long ay, long bx, long by, std::uint8_t c) {
-  draw_whole_line(ax, ay, bx, ay, c);
-  draw_whole_line(ax, by, bx, by, c);
-  draw_side_edges(ax, bx, ay, by, c);
-}
-
-void GraphicsScreen::draw_side_edges(long x1, long x2, long y1, long y2, std::uint8_t colour) {
-  const bool first_shown = x1 >= 0 && x1 < width_;
-  const bool second_shown = x2 != x1 && x2 >= 0 && x2 < width_;
-  if (!first_shown || !second_shown) {
-    if (first_shown) draw_whole_line(x1, y1, x1, y2, colour);
-    if (second_shown) draw_whole_line(x2, y1, x2, y2, colour);
-    return;
-  }
-  if (y1 > y2) std::swap(y1, y2);
-  if (y2 < 0 || y1 >= height_) return;
-  y1 = std::max(y1, 0L);
-  y2 = std::min(y2, height_ - 1L);
+  if (ax > bx) std::swap(ax, bx);
+  if (ay > by) std::swap(ay, by);
+  if (bx < 0 || by < 0 || ax >= width_ || ay >= height_) return;
   begin_drawing();
-  // Both edges in one pass down the rows: half the loop, the same pixels.
-  const long stride = width_, apart = x2 - x1;
-  std::uint8_t* pixel = active_data_ + y1 * stride + x1;
-  for (long y = y1; y <= y2; ++y, pixel += stride) {
-    pixel[0] = colour;
-    pixel[apart] = colour;
+  // Local copies: the byte stores could alias the members, which would be reloaded.
+  const long stride = width_;
+  std::uint8_t* const page = active_data_;
+  const long left = std::max(ax, 0L), right = std::min(bx, stride - 1);
+  const auto span = static_cast<std::size_t>(right - left + 1);
+  if (ay >= 0) std::memset(page + ay * stride + left, c, span);
+  if (by < height_ && by != ay) std::memset(page + by * stride + left, c, span);
+  const long top = std::max(ay + 1, 0L), bottom = std::min(by - 1, height_ - 1L);
+  const bool left_shown = ax >= 0, right_shown = bx < stride && bx != ax;
+  if (top > bottom) return;
+  std::uint8_t* pixel = page + top * stride;
+  if (left_shown && right_shown) {
+    // Both edges in one pass down the rows: half the loop, the same pixels.
+    const long apart = bx - ax;
+    pixel += ax;
+    for (long y = top; y <= bottom; ++y, pixel += stride) {
+      pixel[0] = c;
+      pixel[apart] = c;
+    }
+  } else if (left_shown || right_shown) {
+    pixel += left_shown ? ax : bx;
+    for (long y = top; y <= bottom; ++y, pixel += stride) *pixel = c;
   }
 }
 

@@ -239,8 +239,6 @@ class GraphicsScreen {
   // A horizontal or vertical line between whole end points, clipped to the screen.
   void draw_whole_line(long x1, long y1, long x2, long y2, std::uint8_t colour);
   void draw_whole_box(long ax, long ay, long bx, long by, std::uint8_t colour);
-  // The edges x = x1 and x = x2 of a box from y1 to y2, each clipped to the screen.
-  void draw_side_edges(long x1, long x2, long y1, long y2, std::uint8_t colour);
 
   platform::Platform& platform_;
   const ModeInfo* info_ = nullptr;
