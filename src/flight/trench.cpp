@@ -1,5 +1,7 @@
 #include "flight/trench.h"
 
+#include <array>
+
 namespace flight {
 
 using devices::Real;
@@ -15,6 +17,14 @@ constexpr Real colour_steps = 1.5;        // r below 2/3 gives the first colour
 int section_colour(float r) {
   return static_cast<int>(1 + 8 * devices::floor_whole(colour_steps * r));
 }
+
+// The depth of every section, i * i / 100 evaluated and stored as the rule says: the
+// same singles every frame, so they are worked out once.
+const std::array<float, SECTION_COUNT + 1> section_depths = [] {
+  std::array<float, SECTION_COUNT + 1> depths{};
+  for (int i = 1; i <= SECTION_COUNT; ++i) depths[i] = store(Real(i) / depth_divisor * i);
+  return depths;
+}();
 
 }  // namespace
 
@@ -35,7 +45,7 @@ void init_trench(Game& game) {
 void project_section(Game& game, int i) {
   GameState& g = game.g;
   game.check_break();
-  g.depth = store(Real(i) / depth_divisor * i);
+  g.depth = section_depths[i];
   game.check_break();
   g.x1 = store((Real(g.trench_x[i]) - g.half_width) * g.depth + vanishing_x_px);
   game.check_break();
