@@ -82,6 +82,14 @@ inline long pixel_coordinate(Real value) {
   return value > 0 ? coordinate_limit_px : -coordinate_limit_px;
 }
 
+// The same for a single, rounded as a single: its nearest whole number is that of its
+// value as a Real, and the conversion is one instruction where the machine has one.
+inline long single_pixel_coordinate(float value) {
+  if (std::fabs(value) <= static_cast<float>(coordinate_limit_px)) [[likely]]
+    return std::lrint(value);
+  return value > 0 ? coordinate_limit_px : -coordinate_limit_px;
+}
+
 class GraphicsScreen {
  public:
   explicit GraphicsScreen(platform::Platform& platform);
@@ -165,6 +173,10 @@ class GraphicsScreen {
     const std::uint8_t c = colour_byte(colour);
     draw_whole_box(pixel_coordinate(x1), pixel_coordinate(y1), pixel_coordinate(x2),
                    pixel_coordinate(y2), c);
+  }
+  // draw_box with corners already rounded to pixels.
+  void draw_pixel_box(long x1, long y1, long x2, long y2, int colour) {
+    draw_whole_box(x1, y1, x2, y2, colour_byte(colour));
   }
   void fill_box(Real x1, Real y1, Real x2, Real y2, int colour);  // clamped to the screen
   // Draws an image block (width word, height word, rows of four plane slices) with its

@@ -11,12 +11,6 @@ namespace {
 
 constexpr Real random_step_centre = 0.5;  // (r - 0.5) lies in [-0.5, 0.5)
 constexpr Real depth_divisor = 100;       // depth of section i is i * i / 100
-constexpr Real colour_steps = 1.5;        // r below 2/3 gives the first colour
-
-// 1 + 8 * floor(1.5 * r): blue for r below 2/3, light blue above.
-int section_colour(float r) {
-  return static_cast<int>(1 + 8 * devices::floor_whole(colour_steps * r));
-}
 
 // The depth of every section, i * i / 100 evaluated and stored as the rule says: the
 // same singles every frame, so they are worked out once.
@@ -27,6 +21,13 @@ const std::array<float, SECTION_COUNT + 1> section_depths = [] {
 }();
 
 }  // namespace
+
+// 1 + 8 * floor(1.5 * r) is light blue exactly when 1.5 * r >= 1, that is when r >= 2/3,
+// and the least single from 2/3 on is 11,184,811 / 2^24 (2^25 / 3 rounded up).
+int section_colour(float r) {
+  constexpr float light_blue_from = 11'184'811 * 0x1p-24f;
+  return r >= light_blue_from ? section_light_blue : section_blue;
+}
 
 void init_trench(Game& game) {
   GameState& g = game.g;
@@ -63,7 +64,10 @@ void draw_trench(Game& game) {
     game.check_break();
     const int colour = section_colour(game.d.random.random_unit());
     game.check_break();
-    game.d.screen.draw_box(g.x1, g.y1, g.x2, g.y2, colour);
+    // The corners are singles: each rounds to its pixel as its Real value would.
+    game.d.screen.draw_pixel_box(
+        devices::single_pixel_coordinate(g.x1), devices::single_pixel_coordinate(g.y1),
+        devices::single_pixel_coordinate(g.x2), devices::single_pixel_coordinate(g.y2), colour);
   }
 }
 

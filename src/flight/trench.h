@@ -13,6 +13,11 @@ constexpr devices::Real vanishing_y_px = 100;
 constexpr float half_width_units = 7;
 constexpr float drift_units = 3;
 
+constexpr int section_blue = 1;
+constexpr int section_light_blue = 9;
+
+// The colour 1 + 8 * floor(1.5 * r) of a section for r in [0, 1): blue below 2/3, else light blue.
+int section_colour(float r);
 // Section 1 at the axis, sections 2 to 30 a random walk away from it (58 random values).
 void init_trench(Game& game);
 // Sets depth and the corners x1, x2, y1, y2 of section i (1 to 30).
