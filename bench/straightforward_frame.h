@@ -104,7 +104,7 @@ inline void straightforward_flight_loop(flight::Game& game) {
 
     // 5. The finished page copied onto the shown page.
     game.check_break();
-    d.screen.copy_page(0, 1);
+    d.screen.copy_page(devices::drawing_page, devices::shown_page);
 
     // 6. The wall tests on section 30's corners.
     game.check_break();
