@@ -70,7 +70,7 @@ inline void straightforward_flight_loop(flight::Game& game) {
       g.y2 = store((Real(g.trench_y[i]) + g.half_width) * g.depth + flight::vanishing_y_px);
       game.check_break();
       const int colour =
-          static_cast<int>(1 + 8 * devices::floor_whole(Real(1.5L) * d.random.random_unit()));
+          static_cast<int>(1 + 8 * devices::floor_whole(Real(1.5) * d.random.random_unit()));
       game.check_break();
       d.screen.draw_box(g.x1, g.y1, g.x2, g.y2, colour);
     }
@@ -131,9 +131,9 @@ inline void straightforward_flight_loop(flight::Game& game) {
       g.trench_y[i] = g.trench_y[i - 1];
     }
     game.check_break();
-    g.trench_x[1] = store((Real(d.random.random_unit()) - 0.5L) * g.drift + g.trench_x[1]);
+    g.trench_x[1] = store((Real(d.random.random_unit()) - Real(0.5)) * g.drift + g.trench_x[1]);
     game.check_break();
-    g.trench_y[1] = store((Real(d.random.random_unit()) - 0.5L) * g.drift + g.trench_y[1]);
+    g.trench_y[1] = store((Real(d.random.random_unit()) - Real(0.5)) * g.drift + g.trench_y[1]);
 
     // 9. The drawing page cleared.
     game.check_break();

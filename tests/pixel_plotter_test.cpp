@@ -101,7 +101,7 @@ TEST(SinglePixelCoordinate, RoundsAsTheSinglesRealValueDoes) {
 TEST(SectionColour, IsOnePlusEightTimesTheFloorOfOneAndAHalfR) {
   for (std::uint32_t k = 0; k < (1u << 24); ++k) {
     const float r = static_cast<float>(k) * 0x1p-24f;
-    const long rule = 1 + 8 * devices::floor_whole(1.5L * r);
+    const long rule = 1 + 8 * devices::floor_whole(devices::Real(1.5) * r);
     if (flight::section_colour(r) != rule) FAIL() << "r = " << k << " / 2^24";
   }
 }
