@@ -49,16 +49,17 @@ grep -qx 'size = 800x600' "$conf" || fail "the size not remembered: $(cat "$conf
 [ "$(head -n2 "$conf")" = "$(printf '# my own comment\nscale = sharp')" ] ||
   fail "the player's lines were not kept: $(cat "$conf")"
 
-# The player's own picture stays, byte for byte; the window opens as it was left: at
-# its size, and in full screen, which F11 leaves (a virtual X server without a window
-# manager shows no full screen, so the settings file tells).
+# The player's own picture stays, byte for byte; the window opens as it was left: in
+# full screen (covering the display), which F11 leaves for the window's size.
 # (The default picture with a byte more, which the game reads as the same picture.)
 { cat "$build_dir/share/trench/ql.pic"; printf 'mine'; } >"$work_dir/own.pic"
 cp "$work_dir/own.pic" "$data/ql.pic"
 run_game
-[ "$(window_size)" = 800x600 ] || fail "the window is $(window_size), not 800x600"
+screen=$(xdpyinfo | sed -n 's/^ *dimensions: *\([0-9]*x[0-9]*\) pixels.*/\1/p')
+[ "$(window_size)" = "$screen" ] || fail "the window is $(window_size), not full screen ($screen)"
 xdotool key F11
 sleep 0.5
+[ "$(window_size)" = 800x600 ] || fail "the window is $(window_size), not 800x600"
 end_game
 cmp "$data/ql.pic" "$work_dir/own.pic" || fail "the player's ql.pic was overwritten"
 grep -qx 'fullscreen = no' "$conf" || fail "the run did not open in full screen: $(cat "$conf")"

@@ -135,6 +135,7 @@ WindowState SdlPlatform::window_now() const { return window_->state(); }
 void SdlPlatform::pump_events() {
   SDL_Event event;
   while (SDL_PollEvent(&event) != 0) handle(event);
+  window_->follow_size();
   if (quit_signal_caught()) quit_pending_ = true;
 }
 

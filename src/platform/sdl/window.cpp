@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/sdl/window_manager.h"
 
 namespace platform::sdl {
 
@@ -74,12 +75,11 @@ Window::Window(const WindowState& opening, const ScaleMode& scale, std::unique_p
   const bool fit = opening.width <= 0 || opening.height <= 0;
   // The size outside full screen is the one asked for, also when the window opens in
   // full screen, so that leaving full screen gives it.
-  state_ = {opening.full_screen, fit ? units * unit_w : opening.width,
-            fit ? units * unit_h : opening.height};
-  window_ = SDL_CreateWindow(
-      "trench", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, state_.width, state_.height,
-      SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
-          (opening.full_screen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
+  state_ = {false, fit ? units * unit_w : opening.width, fit ? units * unit_h : opening.height};
+  // Opened as a window and then made full screen, the same way as F11 does it.
+  window_ = SDL_CreateWindow("trench", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             state_.width, state_.height,
+                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (window_ == nullptr) throw sdl_failure("cannot open a window");
   SDL_SetWindowMinimumSize(window_, unit_w, unit_h);
   if (icon.width > 0 && icon.height > 0) {
@@ -103,6 +103,7 @@ Window::Window(const WindowState& opening, const ScaleMode& scale, std::unique_p
     log_->note(std::string("renderer ") + info.name);
     log_->note("scale " + std::string(scale_.name));
   }
+  if (opening.full_screen) toggle_full_screen();
   redraw();
 }
 
@@ -165,6 +166,8 @@ void Window::render() {
   int out_w = 0;
   int out_h = 0;
   SDL_GetRendererOutputSize(renderer_, &out_w, &out_h);
+  laid_out_w_ = out_w;
+  laid_out_h_ = out_h;
   const Rect final_rect = scale_.layout(out_w, out_h, width_, height_);
   const SDL_Rect dest{final_rect.x, final_rect.y, final_rect.w, final_rect.h};
   const bool picture = upload(dest.w, dest.h);
@@ -179,16 +182,57 @@ void Window::rebuild_textures() {
   redraw();
 }
 
+void Window::follow_size() {
+  int out_w = 0;
+  int out_h = 0;
+  SDL_GetRendererOutputSize(renderer_, &out_w, &out_h);
+  if (out_w != laid_out_w_ || out_h != laid_out_h_) redraw();
+}
+
+bool Window::full_screen() const {
+  return windowed_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+
+// Without a window manager nobody answers a full screen request, yet SDL takes the
+// window for as large as the display, which would leave the picture laid out for a
+// size it does not have: there the window is moved and sized by hand instead.
 void Window::toggle_full_screen() {
-  const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-  state_.full_screen = !full;
+  if (windowed_) {
+    uncover_display();
+  } else if ((SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+    SDL_SetWindowFullscreen(window_, 0);
+  } else if (window_manager_shows_full_screen(window_)) {
+    SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+  } else {
+    cover_display();
+  }
+  state_.full_screen = full_screen();
   redraw();
 }
 
 void Window::resized() {
-  if ((SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) return;
-  SDL_GetWindowSize(window_, &state_.width, &state_.height);
+  if (!full_screen()) SDL_GetWindowSize(window_, &state_.width, &state_.height);
+}
+
+void Window::cover_display() {
+  SDL_Rect display{};
+  if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &display) != 0) return;
+  SDL_Rect windowed{};
+  SDL_GetWindowPosition(window_, &windowed.x, &windowed.y);
+  SDL_GetWindowSize(window_, &windowed.w, &windowed.h);
+  windowed_ = windowed;
+  SDL_SetWindowBordered(window_, SDL_FALSE);
+  SDL_SetWindowPosition(window_, display.x, display.y);
+  SDL_SetWindowSize(window_, display.w, display.h);
+  SDL_RaiseWindow(window_);
+}
+
+void Window::uncover_display() {
+  const SDL_Rect windowed = *windowed_;
+  windowed_.reset();
+  SDL_SetWindowBordered(window_, SDL_TRUE);
+  SDL_SetWindowSize(window_, windowed.w, windowed.h);
+  SDL_SetWindowPosition(window_, windowed.x, windowed.y);
 }
 
 }  // namespace platform::sdl

@@ -32,7 +32,13 @@ class Window {
   void present();
   void redraw();  // draws the last page again and presents it (expose, resize, lost target)
   void rebuild_textures();  // after the renderer lost them
+  // Redraws when the output's size is not the one the picture was last laid out for,
+  // whether or not the window system said that it changed.
+  void follow_size();
+  // Full screen through the window manager where it makes windows full screen, else by
+  // covering the display with the borderless window; back to the former place and size.
   void toggle_full_screen();
+  bool full_screen() const;
   void resized();  // notes the size outside full screen
   // Full screen as it is now, and the last size outside it.
   WindowState state() const { return state_; }
@@ -46,6 +52,8 @@ class Window {
  private:
   bool upload(int final_w, int final_h);  // false when there is no picture to copy
   void render();
+  void cover_display();
+  void uncover_display();
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
@@ -54,6 +62,9 @@ class Window {
   std::optional<PageScaler> scaler_;
   int page_w_ = 0;  // the page size the scaler was made for
   int page_h_ = 0;
+  int laid_out_w_ = 0;  // the output size the picture was last laid out for
+  int laid_out_h_ = 0;
+  std::optional<SDL_Rect> windowed_;  // the window's place while it covers the display
   std::vector<std::uint8_t> pixels_;
   int width_ = 0;
   int height_ = 0;
