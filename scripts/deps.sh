@@ -2,9 +2,11 @@
 # As root it installs what is missing; otherwise it prints the one command to run.
 
 build_packages=(cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev)
-test_packages=(libgtest-dev libbenchmark-dev xvfb xdotool imagemagick x11-apps x11-utils python3)
+test_packages=(libgtest-dev libbenchmark-dev xvfb xdotool imagemagick x11-apps x11-utils python3
+               desktop-file-utils appstream man-db)
 fuzz_packages=(clang libclang-rt-14-dev python3)
 web_packages=(emscripten nodejs)
+package_packages=(dpkg-dev file lintian)
 
 ensure_packages() {
   local missing=()
@@ -16,12 +18,19 @@ ensure_packages() {
   done
   [ ${#missing[@]} -eq 0 ] && return 0
   if [ "$(id -u)" -eq 0 ]; then
+    # One line while it works; apt's own output only when it fails.
     echo "Installing ${missing[*]}" >&2
+    local log
+    log=$(mktemp)
     export DEBIAN_FRONTEND=noninteractive
-    apt-get update -qq && apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2 || {
+    if ! { apt-get update -qq && apt-get install -y -qq --no-install-recommends "${missing[@]}"; } \
+      >"$log" 2>&1; then
+      tail -n 20 "$log" >&2
+      rm -f "$log"
       echo "Could not install ${missing[*]}" >&2
       return 1
-    }
+    fi
+    rm -f "$log"
   else
     echo "Missing packages. Install them with:" >&2
     echo "  sudo apt-get install ${missing[*]}" >&2

@@ -5,7 +5,7 @@
 for tool in Xvfb xdotool import convert python3; do
   if ! command -v "$tool" >/dev/null; then
     echo "SKIP: $tool is not installed (Debian packages xvfb, xdotool, imagemagick, python3)"
-    exit 0
+    exit 77  # CTest reports the test as skipped
   fi
 done
 
