@@ -6,7 +6,8 @@
 #include <cmath>
 
 // Where long double is not the x87 extended format (WebAssembly's is 128 bits wide), the
-// same format is computed in software, so that every build rounds alike.
+// same format is computed in software, so that every build rounds alike. Defining
+// TRENCH_SOFTWARE_REAL selects the software type on the desktop too, to compare the two.
 #if LDBL_MANT_DIG != 64 || defined(TRENCH_SOFTWARE_REAL)
 #include "devices/extended_real.h"
 #define TRENCH_REAL_IS_SOFTWARE 1
