@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "devices/devices.h"
+#include "platform/forwarding_platform.h"
 #include "platform/headless/headless_platform.h"
 #include "written_page.h"
 
@@ -195,6 +196,57 @@ TEST(InputLine, CtrlCAndCtrlBreakEndTheProgram) {
     Prompt p(tape);
     EXPECT_THROW(p.d.line_entry.input_line("Name"), devices::BreakRequest);
   }
+}
+
+// Every typing cursor that the devices give the platform, in order.
+class CursorLog final : public platform::ForwardingPlatform {
+ public:
+  using ForwardingPlatform::ForwardingPlatform;
+  void set_typing_cursor(const platform::TypingCursor& cursor) override {
+    cursors.push_back(cursor);
+  }
+  std::vector<platform::TypingCursor> cursors;
+};
+
+TEST(InputLine, ThePlatformKnowsWhereTheCursorStandsAndInWhichMode) {
+  // Before each key: the cell the next character goes to and the mode; at the end, none.
+  // The line then fills row 24 up to the last column, where the cursor is pending and
+  // shown in the last column; one more character wraps the line onto a fresh row 24.
+  using platform::TypingMode;
+  const std::string rest(31, 'A');
+  platform::headless::HeadlessPlatform headless(
+      parse_tape("0 \"ab\" ins \"c\" left end \"" + rest + "\" \"d\" enter"));
+  CursorLog log(headless);
+  devices::Devices d(log);
+  d.screen.set_screen_mode(7);
+  d.text.locate_cursor(24, 1);
+  EXPECT_EQ(d.line_entry.input_line("Name"), "abc" + rest + "d");
+  auto at = [](TypingMode mode, int column) {
+    return platform::TypingCursor{mode, (column - 1) * 8, 23 * 8, 8, 8};
+  };
+  std::vector<platform::TypingCursor> expected = {
+      at(TypingMode::overtype, 7), at(TypingMode::overtype, 8), at(TypingMode::overtype, 9),
+      at(TypingMode::insert, 9),   at(TypingMode::insert, 10),  at(TypingMode::overtype, 9)};
+  for (int column = 10; column <= 40; ++column) expected.push_back(at(TypingMode::overtype, column));
+  expected.push_back(at(TypingMode::overtype, 40));  // pending after column 40
+  expected.push_back(at(TypingMode::overtype, 2));   // "d" wrapped onto the new row 24
+  expected.push_back({});
+  ASSERT_EQ(log.cursors.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    const platform::TypingCursor& c = log.cursors[i];
+    EXPECT_EQ(c, expected[i]) << "key " << i << ": mode " << int(c.mode) << " at " << c.x << ", "
+                              << c.y << " (" << c.width << " x " << c.height << ")";
+  }
+}
+
+TEST(InputLine, TheCursorGoesAwayWhenTheProgramEndsWhileTyping) {
+  platform::headless::HeadlessPlatform headless(parse_tape("0 \"A\""));
+  CursorLog log(headless);
+  devices::Devices d(log);
+  d.screen.set_screen_mode(7);
+  EXPECT_THROW(d.line_entry.input_line("Name"), devices::ProgramEnd);
+  ASSERT_FALSE(log.cursors.empty());
+  EXPECT_EQ(log.cursors.back(), platform::TypingCursor{});
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ struct Devices {
         keyboard(p, screen),
         tones(p, keyboard),
         text(screen),
-        line_entry(screen, text, keyboard, tones),
+        line_entry(p, screen, text, keyboard, tones),
         files(p.file_store()) {}
   Devices(const Devices&) = delete;
   Devices& operator=(const Devices&) = delete;

@@ -66,6 +66,19 @@ bool is_function_key(unsigned char scan) {
   return (scan >= 59 && scan <= 68) || (scan >= 84 && scan <= 113);
 }
 
+// Takes the typing cursor away however the editing ends: Enter, Ctrl+Break, a closed
+// window, the end of a replayed tape.
+class TypingCursorShown {
+ public:
+  explicit TypingCursorShown(platform::Platform& platform) : platform_(platform) {}
+  ~TypingCursorShown() { platform_.set_typing_cursor({}); }
+  TypingCursorShown(const TypingCursorShown&) = delete;
+  TypingCursorShown& operator=(const TypingCursorShown&) = delete;
+
+ private:
+  platform::Platform& platform_;
+};
+
 constexpr unsigned char first_character_code = 32;
 constexpr std::size_t tab_stop = 8;
 
@@ -216,7 +229,11 @@ std::string LineEntry::input_line(std::string_view prompt) {
 std::string LineEntry::edit_line() {
   LineEditor editor;
   Shown shown{screen_.cursor(), {}, screen_.cursor()};
+  const TypingCursorShown typing(platform_);
   for (;;) {
+    platform_.set_typing_cursor(text_.typing_cursor(editor.insert_mode()
+                                                        ? platform::TypingMode::insert
+                                                        : platform::TypingMode::overtype));
     switch (editor.apply(keyboard_.wait_key())) {
       case LineEditor::Effect::edited:
         redraw(editor, shown);

@@ -53,11 +53,13 @@ std::optional<std::string> parse_text_item(std::string_view line);
 
 class LineEntry {
  public:
-  LineEntry(GraphicsScreen& screen, Text& text, Keyboard& keyboard, Tones& tones)
-      : screen_(screen), text_(text), keyboard_(keyboard), tones_(tones) {}
+  LineEntry(platform::Platform& platform, GraphicsScreen& screen, Text& text, Keyboard& keyboard,
+            Tones& tones)
+      : platform_(platform), screen_(screen), text_(text), keyboard_(keyboard), tones_(tones) {}
 
   // Writes prompt + "? " at the cursor, lets the player edit a line up to Enter,
-  // writes a line end and returns the line's text item. A line that does not parse
+  // writes a line end and returns the line's text item. While the line is edited, the
+  // platform knows where its cursor stands. A line that does not parse
   // brings "Redo from start" and the prompt again.
   std::string input_line(std::string_view prompt);
 
@@ -74,6 +76,7 @@ class LineEntry {
   void redraw(const LineEditor& editor, Shown& shown);
   void put(unsigned char code, Shown& shown);
 
+  platform::Platform& platform_;
   GraphicsScreen& screen_;
   Text& text_;
   Keyboard& keyboard_;

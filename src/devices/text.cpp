@@ -1,6 +1,7 @@
 // Text output on the graphics screen: the cursor, the fit rule, wrapping and scrolling.
 #include "devices/text.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -34,6 +35,14 @@ constexpr std::uint64_t every_byte = 0x0101'0101'0101'0101;
 
 int Text::line_width() const {
   return screen_.mode() == 0 ? start_up_columns : screen_.info().text_columns;
+}
+
+platform::TypingCursor Text::typing_cursor(platform::TypingMode mode) {
+  if (screen_.mode() == 0) return {};
+  const TextCursor& at = screen_.cursor();
+  const int height = screen_.info().cell_height;
+  return {mode, (std::min(at.column, line_width()) - 1) * cell_width_px, (at.row - 1) * height,
+          cell_width_px, height};
 }
 
 void Text::locate_cursor(std::optional<int> row, std::optional<int> column) {

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "devices/screen.h"
+#include "platform/platform.h"
 
 namespace devices {
 
@@ -34,6 +35,9 @@ class Text {
   void line_end();
 
   int line_width() const;  // 40 in mode 7, 80 in mode 9
+  // The cell the cursor stands in (the last column's at the pending position), with
+  // the typing mode given; mode none in the start-up text display.
+  platform::TypingCursor typing_cursor(platform::TypingMode mode);
 
  private:
   void draw_glyph(unsigned char code, const TextCursor& at);

@@ -23,6 +23,7 @@ class ForwardingPlatform : public Platform {
   void speaker_stop() override { inner_.speaker_stop(); }
   SpeakerStatus speaker_status() override { return inner_.speaker_status(); }
   void sleep_s(double seconds) override { inner_.sleep_s(seconds); }
+  void set_typing_cursor(const TypingCursor& cursor) override { inner_.set_typing_cursor(cursor); }
   void console_error(std::string_view text) override { inner_.console_error(text); }
   FileStore& file_store() override { return inner_.file_store(); }
 

@@ -58,6 +58,22 @@ class InputSink {
   ~InputSink() = default;
 };
 
+// The text cursor of a line being typed: how a typed character goes in, and the text
+// cell where it goes, in pixels of the shown page.
+enum class TypingMode : std::uint8_t {
+  none,      // no line is being typed
+  overtype,  // it replaces the character at the cursor
+  insert,    // it goes in before it
+};
+struct TypingCursor {
+  TypingMode mode = TypingMode::none;
+  int x = 0;  // the cell's top left pixel
+  int y = 0;
+  int width = 0;
+  int height = 0;
+  friend bool operator==(const TypingCursor&, const TypingCursor&) = default;
+};
+
 enum class InputState : std::uint8_t {
   more,        // input may still come
   exhausted,   // no stroke will ever come again (a replayed tape has ended)
@@ -85,6 +101,10 @@ class Platform {
 
   // Sleeps (a virtual clock just moves on).
   virtual void sleep_s(double seconds) = 0;
+
+  // Where the cursor of the line being typed stands from now on (mode none: no line).
+  // A platform may mark it over the picture it shows; the page never holds it.
+  virtual void set_typing_cursor(const TypingCursor& cursor) = 0;
 
   // The console's error stream: messages a player must see even without a window.
   virtual void console_error(std::string_view text) = 0;

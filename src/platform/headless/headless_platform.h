@@ -45,6 +45,7 @@ class HeadlessPlatform final : public Platform {
   void speaker_stop() override;
   SpeakerStatus speaker_status() override;
   void sleep_s(double seconds) override;
+  void set_typing_cursor(const TypingCursor&) override {}  // nothing is shown over pages
   void console_error(std::string_view text) override;
   FileStore& file_store() override { return files_ ? *files_ : real_files_; }
 

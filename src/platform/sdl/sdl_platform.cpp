@@ -101,7 +101,7 @@ InputState SdlPlatform::wait_input(InputSink& sink) {
     pump_events();
     if (deliver(sink)) return InputState::more;
     SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, wait_slice_ms) != 0) handle(event);
+    if (SDL_WaitEventTimeout(&event, follow_insertion_point(wait_slice_ms)) != 0) handle(event);
   }
 }
 
@@ -112,7 +112,8 @@ InputState SdlPlatform::wait_replayed(InputSink& sink) {
   do {
     pump_events();
     if (deliver(sink)) return InputState::more;
-    clock_.sleep_for(std::min(until - clock_.now_ns(), std::int64_t{wait_slice_ms} * 1'000'000));
+    const int slice_ms = follow_insertion_point(wait_slice_ms);
+    clock_.sleep_for(std::min(until - clock_.now_ns(), std::int64_t{slice_ms} * 1'000'000));
   } while (clock_.now_ns() < until);
   return replay_->wait(sink);
 }
@@ -123,6 +124,21 @@ SpeakerStatus SdlPlatform::speaker_status() { return speaker_->status(); }
 
 void SdlPlatform::sleep_s(double seconds) {
   clock_.sleep_for(static_cast<std::int64_t>(seconds * static_cast<double>(ns_per_s)));
+}
+
+void SdlPlatform::set_typing_cursor(const TypingCursor& cursor) {
+  const std::int64_t now = clock_.now_ns();
+  insertion_point_.set(cursor, now);
+  window_->set_mark(insertion_point_.mark(now));
+}
+
+int SdlPlatform::follow_insertion_point(int wait_ms) {
+  const std::int64_t now = clock_.now_ns();
+  window_->set_mark(insertion_point_.mark(now));
+  if (!window_->mark_drawn()) window_->redraw();
+  constexpr std::int64_t ns_per_ms = 1'000'000;
+  const std::int64_t until_ms = (insertion_point_.until_change_ns(now) + ns_per_ms - 1) / ns_per_ms;
+  return static_cast<int>(std::clamp<std::int64_t>(until_ms, 1, wait_ms));
 }
 
 void SdlPlatform::console_error(std::string_view text) {

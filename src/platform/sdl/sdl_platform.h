@@ -12,6 +12,7 @@
 #include "platform/platform.h"
 #include "platform/posix/posix_file_store.h"
 #include "platform/sdl/clock.h"
+#include "platform/sdl/insertion_point.h"
 #include "platform/sdl/pacing.h"
 #include "platform/sdl/window_options.h"
 #include "platform/tape.h"
@@ -57,6 +58,7 @@ class SdlPlatform final : public Platform {
   void speaker_stop() override;
   SpeakerStatus speaker_status() override;
   void sleep_s(double seconds) override;
+  void set_typing_cursor(const TypingCursor& cursor) override;
   void console_error(std::string_view text) override;
   FileStore& file_store() override { return files_; }
 
@@ -72,6 +74,9 @@ class SdlPlatform final : public Platform {
   bool deliver(InputSink& sink);  // true when anything was delivered
   InputState wait_replayed(InputSink& sink);
   void save_screenshot();  // F12: the visible page into the current folder
+  // Shows the insertion point as its blinking has it now; returns the milliseconds
+  // until it next changes, at most wait_ms.
+  int follow_insertion_point(int wait_ms);
 
   Clock clock_;
   SlotPacer frame_slots_;
@@ -82,6 +87,7 @@ class SdlPlatform final : public Platform {
   std::unique_ptr<TapeInput> replay_;  // null: the keyboard plays
   std::filesystem::path screenshot_folder_;
   WindowState window_opened_;
+  InsertionPoint insertion_point_;
   // What arrived since the game last asked.
   std::deque<std::string> strokes_;
   bool break_pending_ = false;

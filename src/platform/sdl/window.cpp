@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/sdl/insertion_point.h"
 #include "platform/sdl/window_manager.h"
 
 namespace platform::sdl {
@@ -156,7 +157,14 @@ bool Window::upload(int final_w, int final_h) {
   void* target = nullptr;
   int pitch = 0;
   if (SDL_LockTexture(texture_, nullptr, &target, &pitch) != 0) return false;
-  scaler_->scale(pixels_.data(), palette_, static_cast<std::uint32_t*>(target),
+  const std::uint8_t* picture = pixels_.data();
+  if (mark_.mode != TypingMode::none) {
+    marked_ = pixels_;
+    draw_mark(mark_, marked_, width_, height_);
+    picture = marked_.data();
+  }
+  drawn_mark_ = mark_;
+  scaler_->scale(picture, palette_, static_cast<std::uint32_t*>(target),
                  static_cast<std::size_t>(pitch) / sizeof(std::uint32_t));
   SDL_UnlockTexture(texture_);
   return true;

@@ -43,6 +43,11 @@ class Window {
   // Full screen as it is now, and the last size outside it.
   WindowState state() const { return state_; }
 
+  // The insertion point to draw over the picture from the next drawing on (mode none:
+  // nothing), and whether the picture shown last has it.
+  void set_mark(const TypingCursor& mark) { mark_ = mark; }
+  bool mark_drawn() const { return drawn_mark_ == mark_; }
+
   // The page shown last (empty before the first show).
   const std::vector<std::uint8_t>& pixels() const { return pixels_; }
   int width() const { return width_; }
@@ -66,6 +71,9 @@ class Window {
   int laid_out_h_ = 0;
   std::optional<SDL_Rect> windowed_;  // the window's place while it covers the display
   std::vector<std::uint8_t> pixels_;
+  TypingCursor mark_;
+  TypingCursor drawn_mark_;
+  std::vector<std::uint8_t> marked_;  // the page with the mark over it
   int width_ = 0;
   int height_ = 0;
   Palette palette_{};
