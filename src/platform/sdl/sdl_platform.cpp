@@ -141,6 +141,13 @@ int SdlPlatform::follow_insertion_point(int wait_ms) {
   return static_cast<int>(std::clamp<std::int64_t>(until_ms, 1, wait_ms));
 }
 
+void SdlPlatform::follow_pointer() {
+  const bool hide = pointer_.hidden(clock_.now_ns(), window_->full_screen());
+  if (hide == pointer_hidden_) return;
+  SDL_ShowCursor(hide ? SDL_DISABLE : SDL_ENABLE);
+  pointer_hidden_ = hide;
+}
+
 void SdlPlatform::console_error(std::string_view text) {
   std::fwrite(text.data(), 1, text.size(), stderr);
   std::fflush(stderr);
@@ -152,6 +159,7 @@ void SdlPlatform::pump_events() {
   SDL_Event event;
   while (SDL_PollEvent(&event) != 0) handle(event);
   window_->follow_size();
+  follow_pointer();
   if (quit_signal_caught()) quit_pending_ = true;
 }
 
@@ -169,6 +177,9 @@ void SdlPlatform::handle(const SDL_Event& event) {
         window_->resized();
         window_->redraw();
       }
+      break;
+    case SDL_MOUSEMOTION:
+      pointer_.moved(clock_.now_ns());
       break;
     case SDL_RENDER_TARGETS_RESET:
       window_->redraw();

@@ -14,6 +14,7 @@
 #include "platform/sdl/clock.h"
 #include "platform/sdl/insertion_point.h"
 #include "platform/sdl/pacing.h"
+#include "platform/sdl/pointer.h"
 #include "platform/sdl/window_options.h"
 #include "platform/tape.h"
 
@@ -77,6 +78,7 @@ class SdlPlatform final : public Platform {
   // Shows the insertion point as its blinking has it now; returns the milliseconds
   // until it next changes, at most wait_ms.
   int follow_insertion_point(int wait_ms);
+  void follow_pointer();
 
   Clock clock_;
   SlotPacer frame_slots_;
@@ -88,6 +90,8 @@ class SdlPlatform final : public Platform {
   std::filesystem::path screenshot_folder_;
   WindowState window_opened_;
   InsertionPoint insertion_point_;
+  PointerHider pointer_;
+  bool pointer_hidden_ = false;
   // What arrived since the game last asked.
   std::deque<std::string> strokes_;
   bool break_pending_ = false;

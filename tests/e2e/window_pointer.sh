@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# The mouse pointer over the game's window: shown after a move, hidden after a second of
+# stillness, shown again by the next move, and hidden in full screen even as it moves.
+set -uo pipefail
+build_dir=$(cd "$1" && pwd)
+source_dir=$(cd "$2" && pwd)
+source "$source_dir/tests/e2e/window_session.bash"
+
+# Waits up to $2 seconds for the pointer to be $1 (shown or hidden).
+expect_pointer() {
+  local deadline=$(($(date +%s%N) + ${2/./} * 100000000))
+  while :; do
+    if python3 "$source_dir/tests/e2e/pointer_shown.py" >"$work_dir/pointer.txt"; then
+      [ "$1" = shown ] && return
+    else
+      [ "$1" = hidden ] && return
+    fi
+    [ "$(date +%s%N)" -lt "$deadline" ] || fail "the pointer is not $1 $3: $(cat "$work_dir/pointer.txt")"
+    sleep 0.05
+  done
+}
+
+start_x_server
+start_game
+xdotool mousemove --window "$window" 100 100
+expect_pointer shown 0.8 "right after a move"
+expect_pointer hidden 3.0 "after a second of stillness"
+xdotool mousemove --window "$window" 140 100
+expect_pointer shown 0.8 "after the next move"
+xdotool key F11
+xdotool mousemove 300 300
+expect_pointer hidden 3.0 "in full screen"
+sleep 0.3
+expect_pointer hidden 0.1 "in full screen after a move"
+xdotool key Escape Return Escape
+wait_for_game_end 10
+[ "$status" = 0 ] || fail "Esc: exit status $status, expected 0"
+echo "PASS"
