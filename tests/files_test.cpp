@@ -175,11 +175,81 @@ TEST_F(FilesTest, ReplacementKeepsPermissionsAndFollowsALink) {
 
 TEST_F(FilesTest, InputAboveTheSizeCapFails) {
   put("big", "");
-  fs::resize_file(dir / "big", devices::Files::max_input_bytes + 1);
+  fs::resize_file(dir / "big", devices::Files::max_file_bytes + 1);
   devices::Files files(store);
   EXPECT_EQ(failure_of([&] { files.open_file(path("big"), FileMode::input, 1); }),
             Error::bad_file_mode);
   EXPECT_FALSE(files.is_open(1));
+}
+
+TEST(FilesOnAStore, ACommitReplacesAtOnceAndTheCloseWritesNothingMore) {
+  MemoryFileStore store;
+  store.files["scores.txt"] = "old";
+  devices::Files files(store);
+  files.open_file("scores.txt", FileMode::output, 1);
+  files.print_text(1, "new", true);
+  files.commit_file(1);
+  EXPECT_EQ(store.files["scores.txt"], "new\r\n");
+  EXPECT_TRUE(files.is_open(1));
+  store.files["scores.txt"] = "another game's";
+  files.close_all_files();
+  EXPECT_EQ(store.files["scores.txt"], "another game's");
+  EXPECT_EQ(store.replacements, 1);
+
+  // Printed after the commit: the close writes it all again, as any close does.
+  files.open_file("f", FileMode::output, 1);
+  files.commit_file(1);
+  files.print_text(1, "more", false);
+  files.close_all_files();
+  EXPECT_EQ(store.files["f"], "more");
+
+  EXPECT_EQ(failure_of([&] { files.commit_file(1); }), Error::bad_file_mode);  // not open
+}
+
+TEST(FilesOnAStore, AFailedCommitIsBadFileModeAndIsNotTriedAgainAtTheClose) {
+  MemoryFileStore store;
+  store.files["scores.txt"] = "old";
+  devices::Files files(store);
+  files.open_file("scores.txt", FileMode::output, 1);
+  files.print_text(1, "new", true);
+  store.replace_failure = platform::FileResult{platform::FileStatus::failed, "read-only"};
+  EXPECT_EQ(failure_of([&] { files.commit_file(1); }), Error::bad_file_mode);
+  store.replace_failure.reset();
+  files.close_all_files();
+  EXPECT_EQ(store.files["scores.txt"], "old");
+}
+
+TEST(FilesOnAStore, OutputStopsAtTheCapSoThatWhatIsWrittenReadsBack) {
+  MemoryFileStore store;
+  devices::Files files(store);
+  files.open_file("f", FileMode::output, 1);
+  const std::string almost(devices::Files::max_file_bytes - 2, 'N');
+  files.print_text(1, almost, true);  // exactly the cap
+  files.print_text(1, "", false);     // nothing more is no more
+  EXPECT_EQ(failure_of([&] { files.print_number(1, 1, false); }), Error::bad_file_mode);
+  files.commit_file(1);
+  files.close_all_files();
+  files.open_file("f", FileMode::input, 1);
+  EXPECT_EQ(files.read_text_item(1), almost);
+}
+
+TEST(FilesOnAStore, TheLockIsHeldWhileItLivesAndDropsOutputNeverCommitted) {
+  MemoryFileStore store;
+  store.files["scores.txt"] = "old";
+  devices::Files files(store);
+  {
+    const devices::Files::Lock lock = files.lock_file("scores.txt");
+    EXPECT_EQ(store.locks_held, 1);
+    files.open_file("scores.txt", FileMode::output, 1);
+    files.print_text(1, "half a tab", false);  // a break strikes here
+  }
+  EXPECT_EQ(store.locks_held, 0);
+  files.close_all_files();
+  EXPECT_EQ(store.files["scores.txt"], "old");
+  EXPECT_EQ(store.replacements, 0);
+
+  store.lock_refused = true;
+  EXPECT_EQ(failure_of([&] { (void)files.lock_file("scores.txt"); }), Error::bad_file_mode);
 }
 
 }  // namespace

@@ -4,11 +4,13 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "devices/devices.h"
 #include "devices/errors.h"
 #include "front/high_scores.h"
 #include "front_work_dir.h"
+#include "memory_file_store.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/tape.h"
 
@@ -173,6 +175,50 @@ TEST(ShowHighScores, OnlyEscEndsTheRepaints) {
   if (colour != 0) {
     EXPECT_GT(lit, 0);
   }
+}
+
+// A game killed at any repaint of the high-score screen keeps its score: the new table is
+// in the file before the first repaint shows, and no lock is held while the screen shows,
+// so a second game in the folder is never kept waiting by this one.
+TEST(HighScoreScreen, CommitsTheTableBeforeTheFirstRepaintAndShowsWithoutTheLock) {
+  MemoryFileStore store;
+  store.files["scores.txt"] = " 10 \r\nA\r\n 20 \r\nB\r\n 30 \r\nC\r\n 40 \r\nD\r\n 50 \r\nE\r\n";
+  const std::string committed =
+      " 20 \r\nB\r\n 25 \r\nNEW\r\n 30 \r\nC\r\n 40 \r\nD\r\n 50 \r\nE\r\n";
+  platform::headless::HeadlessPlatform platform(platform::parse_tape("1 esc\n"),
+                                                platform::default_max_reads, &store);
+  std::vector<std::pair<std::string, int>> at_each_show;  // the file, the locks held
+  platform.on_show([&](const std::uint8_t*, int, int, const platform::Palette&, platform::Show) {
+    at_each_show.emplace_back(store.files["scores.txt"], store.locks_held);
+  });
+  devices::Devices d(platform);
+  d.screen.set_screen_mode(7, 0, 1);
+  front::high_score_screen(d, 25, "NEW");
+  ASSERT_EQ(at_each_show.size(), 2u);
+  for (const auto& [file, locks_held] : at_each_show) {
+    EXPECT_EQ(file, committed);
+    EXPECT_EQ(locks_held, 0);
+  }
+  d.files.close_all_files();
+  EXPECT_EQ(store.replacements, 1);
+}
+
+// A second game that cannot get the lock in time fails as for a file that cannot be
+// opened, and leaves the table as it was.
+TEST(HighScoreScreen, ALockNotGotIsBadFileModeBeforeAnythingIsRead) {
+  MemoryFileStore store;
+  store.lock_refused = true;
+  platform::headless::HeadlessPlatform platform({}, platform::default_max_reads, &store);
+  devices::Devices d(platform);
+  d.screen.set_screen_mode(7, 0, 1);
+  try {
+    front::high_score_screen(d, 25, "NEW");
+    ADD_FAILURE() << "no failure";
+  } catch (const devices::Failure& failure) {
+    EXPECT_EQ(failure.error, devices::Error::bad_file_mode);
+    EXPECT_EQ(failure.where, "lock_file");
+  }
+  EXPECT_FALSE(d.files.is_open(1));
 }
 
 }  // namespace

@@ -48,9 +48,16 @@ class MemoryFileStore final : public platform::FileStore {
     files.find(name)->second += bytes;
     return {};
   }
-  std::unique_ptr<platform::FileLock> lock_file(std::string_view, double) override {
-    if (lock_refused) return nullptr;
-    return std::make_unique<Lock>(locks_held);
+  platform::FileLocking lock_file(std::string_view name, double) override {
+    platform::FileLocking locking;
+    if (lock_refused) {
+      locking.status = platform::FileStatus::failed;
+    } else if (const auto status = refused(name)) {
+      locking.status = *status;
+    } else {
+      locking.lock = std::make_unique<Lock>(locks_held);
+    }
+    return locking;
   }
 
  private:

@@ -96,23 +96,29 @@ TEST_F(PosixFileStore, ALockIsHeldByOneAtATimeAndClearsKilledReplacements) {
   tmp.put(".scores.txt.k1lled", "half a table");
   tmp.put(".scores.txt.long-name", "kept");
   tmp.put(".other.txt.k1lled", "kept");
-  auto first = store.lock_file(path("scores.txt"), 0);
-  ASSERT_NE(first, nullptr);
+  platform::FileLocking first = store.lock_file(path("scores.txt"), 0);
+  ASSERT_TRUE(first.ok()) << first.reason;
   EXPECT_FALSE(fs::exists(tmp.path / ".scores.txt.k1lled"));
   EXPECT_TRUE(fs::exists(tmp.path / ".scores.txt.long-name"));
   EXPECT_TRUE(fs::exists(tmp.path / ".other.txt.k1lled"));
   EXPECT_EQ(tmp.get("scores.txt"), "table");
 
-  EXPECT_EQ(store.lock_file(path("scores.txt"), 0.1), nullptr);
-  first.reset();
-  EXPECT_NE(store.lock_file(path("scores.txt"), 0), nullptr);
+  const platform::FileLocking second = store.lock_file(path("scores.txt"), 0.1);
+  EXPECT_EQ(second.status, FileStatus::failed);
+  EXPECT_EQ(second.lock, nullptr);
+  first.lock.reset();
+  EXPECT_NE(store.lock_file(path("scores.txt"), 0).lock, nullptr);
   EXPECT_TRUE(fs::is_regular_file(tmp.path / "scores.txt.lock"));
 }
 
-TEST_F(PosixFileStore, ALockFileThatIsNoFileOrCannotBeMadeRefusesTheLock) {
+TEST_F(PosixFileStore, ALockOfAMissingFileOrOnAFifoIsRefusedAtOnce) {
+  EXPECT_EQ(store.lock_file(path("scores.txt"), 1).status, FileStatus::not_found);
+  EXPECT_EQ(tmp.entries(), 0u);  // no lock file is made for it
+  tmp.put("scores.txt", "table");
   fifo("scores.txt.lock");
-  EXPECT_EQ(store.lock_file(path("scores.txt"), 1), nullptr);
-  EXPECT_EQ(store.lock_file(path("none/scores.txt"), 1), nullptr);
+  const platform::FileLocking on_fifo = store.lock_file(path("scores.txt"), 1);
+  EXPECT_EQ(on_fifo.status, FileStatus::failed);
+  EXPECT_EQ(on_fifo.lock, nullptr);
 }
 
 }  // namespace

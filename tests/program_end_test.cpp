@@ -36,7 +36,7 @@ struct FilesThatFillUp final : platform::FileStore {
   platform::FileResult append_file(std::string_view name, std::string_view bytes) override {
     return real.append_file(name, bytes);
   }
-  std::unique_ptr<platform::FileLock> lock_file(std::string_view name, double timeout_s) override {
+  platform::FileLocking lock_file(std::string_view name, double timeout_s) override {
     return real.lock_file(name, timeout_s);
   }
 

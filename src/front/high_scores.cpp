@@ -65,6 +65,8 @@ void save_high_scores(devices::Devices& d, const HighScoreTable& table) {
     d.keyboard.check_break();
     d.files.print_text(score_file_number, written_name(table.slot(j).name), true);
   }
+  d.keyboard.check_break();
+  d.files.commit_file(score_file_number);
 }
 
 void show_high_scores(devices::Devices& d, const HighScoreTable& table,
@@ -99,10 +101,16 @@ void show_high_scores(devices::Devices& d, const HighScoreTable& table,
 }
 
 void high_score_screen(devices::Devices& d, float score, std::string_view player_name) {
-  HighScoreTable table = load_high_scores(d);
-  d.keyboard.check_break();
-  table = enter_score(std::move(table), score, player_name);
-  save_high_scores(d, table);
+  HighScoreTable table;
+  {
+    // Another game in the same folder rewrites the table before or after this one, so
+    // that both scores stay. The lock is held for milliseconds, never while a screen shows.
+    const devices::Files::Lock one_writer = d.files.lock_file(score_file_name);
+    table = load_high_scores(d);
+    d.keyboard.check_break();
+    table = enter_score(std::move(table), score, player_name);
+    save_high_scores(d, table);
+  }
   show_high_scores(d, table, player_name, score);
 }
 

@@ -32,12 +32,13 @@ struct HighScoreTable {
 HighScoreTable load_high_scores(devices::Devices& d);
 // The score replaces slot 1 if strictly greater; then one sorting pass, j = 2 to 5.
 HighScoreTable enter_score(HighScoreTable table, float score, std::string_view player_name);
-// Rewrites "scores.txt" from the table; the file is left open (complete once closed).
+// Rewrites "scores.txt" from the table and commits it: the new table is on the disk when
+// this returns. The file is left open; closing it writes nothing more.
 void save_high_scores(devices::Devices& d, const HighScoreTable& table);
 // Repaints the table and the player's result in a random colour until Esc is read.
 void show_high_scores(devices::Devices& d, const HighScoreTable& table,
                       std::string_view player_name, float score);
-// Load, enter the flight's score, save, show.
+// Load, enter the flight's score, save, under the score file's lock; then show.
 void high_score_screen(devices::Devices& d, float score, std::string_view player_name);
 
 }  // namespace front

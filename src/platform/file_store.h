@@ -38,6 +38,10 @@ class FileLock {
   virtual ~FileLock() = default;
 };
 
+struct FileLocking : FileResult {
+  std::unique_ptr<FileLock> lock;  // set when the lock is held
+};
+
 class FileStore {
  public:
   virtual ~FileStore() = default;
@@ -59,11 +63,13 @@ class FileStore {
   // system allows, so that a file read at any moment ends at a whole addition.
   virtual FileResult append_file(std::string_view name, std::string_view bytes) = 0;
 
-  // The exclusive lock of `name` (kept in a lock file beside it), waiting at most
-  // `timeout_s` for another program to let it go; null when it was not got. Once held,
-  // whatever an earlier replace_file of `name` left behind when it was killed midway is
-  // removed, so the holder should be the only one to replace `name`.
-  virtual std::unique_ptr<FileLock> lock_file(std::string_view name, double timeout_s) = 0;
+  // The exclusive lock of an existing file `name` (kept in a lock file beside it),
+  // waiting at most `timeout_s` for another program to let it go. Once held, whatever
+  // an earlier replace_file of `name` left behind when it was killed midway is removed,
+  // so the holder should be the only one to replace `name`. Not found when `name` does
+  // not exist (no lock file is made); failed when the lock file cannot be made or the
+  // lock was not got in time.
+  virtual FileLocking lock_file(std::string_view name, double timeout_s) = 0;
 };
 
 }  // namespace platform

@@ -228,24 +228,36 @@ FileResult PosixFileStore::append_file(std::string_view name, std::string_view b
   return {};
 }
 
-std::unique_ptr<FileLock> PosixFileStore::lock_file(std::string_view name, double timeout_s) {
+FileLocking PosixFileStore::lock_file(std::string_view name, double timeout_s) {
+  FileLocking result;
+  const auto fail = [&result](FileResult failure) {
+    static_cast<FileResult&>(result) = std::move(failure);
+    result.lock.reset();
+    return std::move(result);
+  };
   const fs::path target = target_of(name);
+  struct stat info {};
+  if (::stat(target.c_str(), &info) != 0) return fail(failure_of(errno));
   const std::string lock_path = target.string() + std::string(lock_file_suffix);
   const int descriptor =
       ::open(lock_path.c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
              new_file_permissions);
-  if (descriptor < 0) return nullptr;
-  auto lock = std::make_unique<PosixLock>(descriptor);
-  struct stat info {};
-  if (::fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) return nullptr;
+  if (descriptor < 0) return fail({FileStatus::failed, std::strerror(errno)});
+  result.lock = std::make_unique<PosixLock>(descriptor);
+  if (::fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
+    return fail({FileStatus::failed, "the lock file is not a regular file"});
+  }
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeout_s);
   while (::flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
-    if (errno != EWOULDBLOCK && errno != EINTR) return nullptr;
-    if (std::chrono::steady_clock::now() >= deadline) return nullptr;
+    if (errno != EWOULDBLOCK && errno != EINTR)
+      return fail({FileStatus::failed, std::strerror(errno)});
+    if (std::chrono::steady_clock::now() >= deadline) {
+      return fail({FileStatus::failed, "another program holds the lock"});
+    }
     std::this_thread::sleep_for(lock_retry_interval);
   }
   remove_leftovers(target);
-  return lock;
+  return result;
 }
 
 }  // namespace platform::posix

@@ -14,7 +14,7 @@ class PosixFileStore final : public FileStore {
   FileResult check_replaceable(std::string_view name) override;
   FileResult replace_file(std::string_view name, std::string_view bytes) override;
   FileResult append_file(std::string_view name, std::string_view bytes) override;
-  std::unique_ptr<FileLock> lock_file(std::string_view name, double timeout_s) override;
+  FileLocking lock_file(std::string_view name, double timeout_s) override;
 };
 
 }  // namespace platform::posix
