@@ -113,7 +113,8 @@ TEST_F(PosixFileStore, ALockIsHeldByOneAtATimeAndClearsKilledReplacements) {
 
 TEST_F(PosixFileStore, ALockOfAMissingFileOrOnAFifoIsRefusedAtOnce) {
   EXPECT_EQ(store.lock_file(path("scores.txt"), 1).status, FileStatus::not_found);
-  EXPECT_EQ(tmp.entries(), 0u);  // no lock file is made for it
+  EXPECT_EQ(store.lock_file(fifo("fifo"), 1).status, FileStatus::not_a_file);
+  EXPECT_EQ(tmp.entries(), 1u);  // no lock file is made for them
   tmp.put("scores.txt", "table");
   fifo("scores.txt.lock");
   const platform::FileLocking on_fifo = store.lock_file(path("scores.txt"), 1);

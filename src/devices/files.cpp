@@ -57,10 +57,8 @@ void Files::commit_file(int number) {
 
 Files::Lock Files::lock_file(std::string_view name) {
   platform::FileLocking locking = store_.lock_file(name, lock_timeout_s);
-  // A missing file has nothing to guard; reading it reports "File not found".
-  if (!locking.ok() && locking.status != platform::FileStatus::not_found) {
-    fail_bad_mode("lock_file");
-  }
+  // A name that is no file has nothing to guard: reading it reports what it is.
+  if (locking.status == platform::FileStatus::failed) fail_bad_mode("lock_file");
   return Lock(*this, std::string(name), std::move(locking.lock));
 }
 

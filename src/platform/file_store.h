@@ -66,9 +66,9 @@ class FileStore {
   // The exclusive lock of an existing file `name` (kept in a lock file beside it),
   // waiting at most `timeout_s` for another program to let it go. Once held, whatever
   // an earlier replace_file of `name` left behind when it was killed midway is removed,
-  // so the holder should be the only one to replace `name`. Not found when `name` does
-  // not exist (no lock file is made); failed when the lock file cannot be made or the
-  // lock was not got in time.
+  // so the holder should be the only one to replace `name`. Not found or not a file when
+  // `name` is no regular file (no lock file is made); failed when the lock file cannot
+  // be made or the lock was not got in time.
   virtual FileLocking lock_file(std::string_view name, double timeout_s) = 0;
 };
 

@@ -238,6 +238,7 @@ FileLocking PosixFileStore::lock_file(std::string_view name, double timeout_s) {
   const fs::path target = target_of(name);
   struct stat info {};
   if (::stat(target.c_str(), &info) != 0) return fail(failure_of(errno));
+  if (!S_ISREG(info.st_mode)) return fail(not_a_file());  // no lock file beside a device
   const std::string lock_path = target.string() + std::string(lock_file_suffix);
   const int descriptor =
       ::open(lock_path.c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
