@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "devices/devices.h"
+#include "devices/files.h"
 #include "front/high_scores.h"
 #include "front/picture_file.h"
 #include "front_work_dir.h"
@@ -78,6 +79,24 @@ TEST_F(HostileFiles, EachGivesItsMessageOrPlaysNormally) {
   constexpr const char* bad_file_mode = "Bad file mode";
   constexpr const char* illegal_function_call = "Illegal function call";
   const std::string digits_400(400, '7');
+  // The largest table the game reads, in the written form: the flight's score takes slot 1
+  // at the same size, so the rewrite is as large and must read back.
+  const std::string higher_slots = score_line(" 2000 ", "P") + score_line(" 3000 ", "P") +
+                                   score_line(" 4000 ", "P") + score_line(" 5000 ", "P");
+  const std::string largest_table_start = score_line(" 10 ", "P") + " 1000 \r\n";
+  const std::string largest_table =
+      largest_table_start +
+      std::string(
+          devices::Files::max_file_bytes - largest_table_start.size() - higher_slots.size() - 2,
+          'N') +
+      "\r\n" + higher_slots;
+  // The same table without line ends: it is read, but its rewrite would not fit the cap.
+  const std::string compact_start = "1,P,1000,";
+  const std::string compact_end = ",2000,P,3000,P,4000,P,5000,P";
+  const std::string compact_table =
+      compact_start +
+      std::string(devices::Files::max_file_bytes - compact_start.size() - compact_end.size(), 'N') +
+      compact_end;
   std::string ten_thousand_fields;
   for (int n = 0; n < 5'000; ++n) ten_thousand_fields += score_line(" 1 ", "F");
 
@@ -105,6 +124,9 @@ TEST_F(HostileFiles, EachGivesItsMessageOrPlaysNormally) {
       {"scores: a 1 MB name line, shown on every repaint", good_picture,
        score_pairs(4) + score_line(" 1000 ", std::string(1 << 20, 'N')), std::nullopt},
       {"scores: 10,000 fields", good_picture, ten_thousand_fields, std::nullopt},
+      {"scores: the largest table, in the written form", good_picture, largest_table, std::nullopt},
+      {"scores: the largest table, compact: its rewrite would be larger", good_picture,
+       compact_table, bad_file_mode},
       {"scores: a whole number of 400 digits", good_picture,
        score_line(" " + digits_400, "A") + score_pairs(4), "Overflow"},
       {"scores: 400 digits after the point", good_picture,
