@@ -1,15 +1,15 @@
 #include "runner/run.h"
 
 #include <cstdio>
-#include <fstream>
 #include <memory>
 #include <optional>
-#include <sstream>
+#include <string>
 
 #include "cycle/cycle.h"
 #include "devices/devices.h"
 #include "flight/flight.h"
 #include "platform/headless/headless_platform.h"
+#include "platform/posix/posix_file_store.h"
 #include "runner/frame_dumps.h"
 #include "runner/runner_error.h"
 #include "runner/trace_writer.h"
@@ -34,12 +34,18 @@ std::string first_word(const std::string& text) { return text.substr(0, text.fin
 }  // namespace
 
 platform::Tape load_tape(const std::string& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (!in) throw RunnerError("cannot read the tape " + file);
+  platform::posix::PosixFileStore files;
+  const platform::FileRead read = files.read_file(file, platform::max_tape_bytes);
+  if (read.status == platform::FileStatus::not_a_file) {
+    throw RunnerError("the tape " + file + " is not a file");
+  }
+  if (!read.ok()) throw RunnerError("cannot read the tape " + file + ": " + read.reason);
+  if (!read.whole) {
+    throw RunnerError("the tape " + file + " is larger than " +
+                      std::to_string(platform::max_tape_bytes) + " bytes");
+  }
   try {
-    return platform::parse_tape(text.str());
+    return platform::parse_tape(read.bytes);
   } catch (const platform::TapeError& error) {
     throw RunnerError(file + ": " + error.what());
   }
