@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <string_view>
 
 #include "cycle/cycle.h"
 #include "devices/devices.h"
@@ -10,6 +11,8 @@
 #include "devices/tape_recorder.h"
 #include "flight/fighter_icon.h"
 #include "flight/game_state.h"
+#include "front/high_scores.h"
+#include "front/picture_file.h"
 #include "platform/sdl/sdl_platform.h"
 #include "settings/program_start.h"
 #include "settings/sdl_options.h"
@@ -32,7 +35,8 @@ int main(int argc, char** argv) {
   // The keys of this run as a tape that trench-headless replays.
   std::unique_ptr<devices::TapeRecorder> recorder;
   if (!chosen.record.empty()) {
-    recorder = devices::TapeRecorder::create(chosen.record, *platform);
+    constexpr std::string_view game_files[] = {front::picture_file_name, front::score_file_name};
+    recorder = devices::TapeRecorder::create(chosen.record, *platform, game_files);
     devices.keyboard.record_to(recorder.get());
   }
   flight::Game game(devices);

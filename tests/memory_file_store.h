@@ -48,6 +48,7 @@ class MemoryFileStore final : public platform::FileStore {
     files.find(name)->second += bytes;
     return {};
   }
+  bool same_file(std::string_view one, std::string_view other) override { return one == other; }
   platform::FileLocking lock_file(std::string_view name, double) override {
     platform::FileLocking locking;
     if (lock_refused) {

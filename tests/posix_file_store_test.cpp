@@ -91,6 +91,17 @@ TEST_F(PosixFileStore, AppendsAddToAnExistingFileOnly) {
   EXPECT_EQ(missing.reason, "No such file or directory");
 }
 
+TEST_F(PosixFileStore, OneFileUnderTwoNamesIsTheSameFile) {
+  tmp.put("scores.txt", "table");
+  tmp.put("other.txt", "table");
+  fs::create_symlink("scores.txt", tmp.path / "link");
+  EXPECT_TRUE(store.same_file(path("link"), path("scores.txt")));
+  EXPECT_TRUE(store.same_file((tmp.path / "." / "scores.txt").string(), path("scores.txt")));
+  EXPECT_FALSE(store.same_file(path("other.txt"), path("scores.txt")));
+  EXPECT_FALSE(store.same_file(path("none"), path("scores.txt")));
+  EXPECT_TRUE(store.same_file(path("none"), (tmp.path / "." / "none").string()));
+}
+
 TEST_F(PosixFileStore, ALockIsHeldByOneAtATimeAndClearsKilledReplacements) {
   tmp.put("scores.txt", "table");
   tmp.put(".scores.txt.k1lled", "half a table");

@@ -36,6 +36,9 @@ struct FilesThatFillUp final : platform::FileStore {
   platform::FileResult append_file(std::string_view name, std::string_view bytes) override {
     return real.append_file(name, bytes);
   }
+  bool same_file(std::string_view one, std::string_view other) override {
+    return real.same_file(one, other);
+  }
   platform::FileLocking lock_file(std::string_view name, double timeout_s) override {
     return real.lock_file(name, timeout_s);
   }

@@ -75,7 +75,7 @@ class TapeRecording : public FrontWorkDir {
     devices::Devices d(platform);
     std::unique_ptr<devices::TapeRecorder> recorder;
     if (record) {
-      recorder = devices::TapeRecorder::create("recorded.txt", platform);
+      recorder = devices::TapeRecorder::create("recorded.txt", platform, {});
       EXPECT_NE(recorder, nullptr);
       d.keyboard.record_to(recorder.get());
     }
@@ -140,7 +140,7 @@ TEST_F(TapeRecording, AGameClosedInFlightReplaysToTheSameEnd) {
 
 TEST(TapeRecorder, AFileThatCannotBeWrittenIsReportedAndTheGamePlaysOn) {
   HeadlessPlatform platform;
-  EXPECT_EQ(devices::TapeRecorder::create("/nonexistent-folder/tape.txt", platform), nullptr);
+  EXPECT_EQ(devices::TapeRecorder::create("/nonexistent-folder/tape.txt", platform, {}), nullptr);
   EXPECT_NE(platform.console().find("cannot record the keys to /nonexistent-folder/tape.txt"),
             std::string::npos)
       << platform.console();
@@ -148,7 +148,7 @@ TEST(TapeRecorder, AFileThatCannotBeWrittenIsReportedAndTheGamePlaysOn) {
   // A full disk: the first failed write says so once, and recording stops.
   MemoryFileStore store;
   HeadlessPlatform full_disk({}, platform::default_max_reads, &store);
-  auto recorder = devices::TapeRecorder::create("tape.txt", full_disk);
+  auto recorder = devices::TapeRecorder::create("tape.txt", full_disk, {});
   ASSERT_NE(recorder, nullptr);
   recorder->stroke(0, "a");
   store.append_failure =
@@ -158,6 +158,51 @@ TEST(TapeRecorder, AFileThatCannotBeWrittenIsReportedAndTheGamePlaysOn) {
   EXPECT_EQ(full_disk.console(),
             "trench: recording to tape.txt stopped: No space left on device\n");
   EXPECT_EQ(store.files["tape.txt"], "0 \"a\"\n");
+}
+
+// The recorder destroys nothing: it replaces only a file that is empty or a tape, never
+// one of the game's own files, and never waits on a FIFO.
+TEST(TapeRecorder, RecordsOnlyOverNothingOrATape) {
+  constexpr std::string_view game_files[] = {"ql.pic", "scores.txt"};
+  struct RecorderCase {
+    const char* what;
+    const char* name;
+    std::optional<std::string> before;  // none: no such file
+    bool records;
+  };
+  const RecorderCase cases[] = {
+      {"no file yet", "tape.txt", std::nullopt, true},
+      {"an empty file", "tape.txt", "", true},
+      {"an earlier tape", "tape.txt", "# a game\n0 \"A\" enter\n\n12 esc\n", true},
+      {"a text that is no tape", "notes.txt", "buy milk\n", false},
+      {"a tape larger than any tape read", "tape.txt",
+       std::string(platform::max_tape_bytes + 1, '#'), false},
+      {"the game's score file", "scores.txt", " 1 \r\nA\r\n", false},
+      {"the game's score file, empty", "scores.txt", "", false},
+      {"the game's picture", "ql.pic", std::nullopt, false},
+      {"a FIFO", "fifo", std::nullopt, false},
+  };
+  for (const RecorderCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    MemoryFileStore store;
+    store.kinds["fifo"] = platform::FileStatus::not_a_file;
+    if (c.before) store.files[c.name] = *c.before;
+    HeadlessPlatform platform({}, platform::default_max_reads, &store);
+    const auto recorder = devices::TapeRecorder::create(c.name, platform, game_files);
+    if (c.records) {
+      ASSERT_NE(recorder, nullptr) << platform.console();
+      recorder->stroke(3, "x");
+      EXPECT_EQ(store.files[c.name], "3 \"x\"\n");
+      EXPECT_EQ(platform.console(), "");
+    } else {
+      EXPECT_EQ(recorder, nullptr);
+      const auto kept = store.files.find(c.name);
+      EXPECT_EQ(kept != store.files.end(), c.before.has_value());
+      EXPECT_TRUE(kept == store.files.end() || kept->second == *c.before) << "the file changed";
+      EXPECT_NE(platform.console().find("playing without recording"), std::string::npos)
+          << platform.console();
+    }
+  }
 }
 
 }  // namespace

@@ -1,16 +1,46 @@
 #include "devices/tape_recorder.h"
 
 namespace devices {
+namespace {
+
+bool is_tape(std::string_view text) {
+  try {
+    platform::parse_tape(text);
+    return true;
+  } catch (const platform::TapeError&) {
+    return false;
+  }
+}
+
+// Why `path` may not become a recording; empty when it may.
+std::string refusal(platform::FileStore& files, const std::string& path,
+                    std::span<const std::string_view> game_files) {
+  for (const std::string_view game_file : game_files) {
+    if (files.same_file(path, game_file)) return "it is the game's " + std::string(game_file);
+  }
+  const platform::FileRead existing = files.read_file(path, platform::max_tape_bytes);
+  if (existing.status == platform::FileStatus::not_found) return {};
+  if (existing.status == platform::FileStatus::not_a_file) return "it is not a regular file";
+  if (!existing.ok()) return existing.reason;
+  if (!existing.whole || !is_tape(existing.bytes)) return "it holds something other than a tape";
+  return {};
+}
+
+}  // namespace
 
 std::unique_ptr<TapeRecorder> TapeRecorder::create(const std::string& path,
-                                                   platform::Platform& console) {
-  const platform::FileResult created = console.file_store().replace_file(path, "");
-  if (!created.ok()) {
-    console.console_error("trench: cannot record the keys to " + path + ": " + created.reason +
-                          "; playing without recording\n");
-    return nullptr;
+                                                   platform::Platform& console,
+                                                   std::span<const std::string_view> game_files) {
+  platform::FileStore& files = console.file_store();
+  std::string why_not = refusal(files, path, game_files);
+  if (why_not.empty()) {
+    const platform::FileResult created = files.replace_file(path, "");
+    if (created.ok()) return std::unique_ptr<TapeRecorder>(new TapeRecorder(path, console));
+    why_not = created.reason;
   }
-  return std::unique_ptr<TapeRecorder>(new TapeRecorder(path, console));
+  console.console_error("trench: cannot record the keys to " + path + ": " + why_not +
+                        "; playing without recording\n");
+  return nullptr;
 }
 
 void TapeRecorder::stroke(std::uint64_t read, std::string_view bytes) {

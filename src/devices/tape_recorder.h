@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -17,10 +18,12 @@ namespace devices {
 
 class TapeRecorder final : public KeyRecorder {
  public:
-  // Creates (or empties) the file, in the platform's file store. Returns nullptr, after
-  // a message on the console, when it cannot be created; the game then plays on
-  // without recording.
-  static std::unique_ptr<TapeRecorder> create(const std::string& path, platform::Platform& console);
+  // Creates the file, in the platform's file store, or empties one that holds nothing
+  // but a tape. Destroys nothing: returns nullptr, after a message on the console, when
+  // the file is anything else (one of `game_files`, a FIFO, a file that is no tape) or
+  // cannot be created; the game then plays on without recording.
+  static std::unique_ptr<TapeRecorder> create(const std::string& path, platform::Platform& console,
+                                              std::span<const std::string_view> game_files);
   TapeRecorder(const TapeRecorder&) = delete;
   TapeRecorder& operator=(const TapeRecorder&) = delete;
 

@@ -63,6 +63,10 @@ class FileStore {
   // system allows, so that a file read at any moment ends at a whole addition.
   virtual FileResult append_file(std::string_view name, std::string_view bytes) = 0;
 
+  // Whether two names are one file (a link and its destination, say); two names of
+  // which one does not exist are one file when they would name the same place.
+  virtual bool same_file(std::string_view one, std::string_view other) = 0;
+
   // The exclusive lock of an existing file `name` (kept in a lock file beside it),
   // waiting at most `timeout_s` for another program to let it go. Once held, whatever
   // an earlier replace_file of `name` left behind when it was killed midway is removed,

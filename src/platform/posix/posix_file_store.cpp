@@ -228,6 +228,19 @@ FileResult PosixFileStore::append_file(std::string_view name, std::string_view b
   return {};
 }
 
+bool PosixFileStore::same_file(std::string_view one, std::string_view other) {
+  struct stat one_info {};
+  struct stat other_info {};
+  if (::stat(std::string(one).c_str(), &one_info) == 0 &&
+      ::stat(std::string(other).c_str(), &other_info) == 0) {
+    return one_info.st_dev == other_info.st_dev && one_info.st_ino == other_info.st_ino;
+  }
+  std::error_code error;
+  const fs::path one_place = fs::weakly_canonical(fs::absolute(fs::path(one)), error);
+  if (error) return false;
+  return one_place == fs::weakly_canonical(fs::absolute(fs::path(other)), error) && !error;
+}
+
 FileLocking PosixFileStore::lock_file(std::string_view name, double timeout_s) {
   FileLocking result;
   const auto fail = [&result](FileResult failure) {

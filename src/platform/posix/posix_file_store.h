@@ -14,6 +14,7 @@ class PosixFileStore final : public FileStore {
   FileResult check_replaceable(std::string_view name) override;
   FileResult replace_file(std::string_view name, std::string_view bytes) override;
   FileResult append_file(std::string_view name, std::string_view bytes) override;
+  bool same_file(std::string_view one, std::string_view other) override;
   FileLocking lock_file(std::string_view name, double timeout_s) override;
 };
 
