@@ -96,7 +96,7 @@ inline void straightforward_flight_loop(flight::Game& game) {
     const Real anchor_x = flight::fighter_anchor_x;
     const Real anchor_y = store(Real(d.random.random_unit()) * flight::fighter_shake_rows +
                                 flight::fighter_anchor_top);
-    game.frame.anchor_y = static_cast<float>(anchor_y);
+    game.frame.anchor_y = store(anchor_y);
     for (const flight::FighterCell& cell : flight::fighter_pixels) {
       game.check_break();
       d.screen.plot_point(anchor_x + cell.dx, anchor_y + cell.dy, cell.colour);
