@@ -1,8 +1,12 @@
 #include "runner/trace_writer.h"
 
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
+
+#include "runner/single_text.h"
 
 namespace runner {
 namespace {
@@ -86,33 +90,41 @@ void TraceWriter::finish(std::string_view end_word) {
   put(end_word);
   put("\"}");
   end_line();
+  write_out();
   std::fflush(out_);
 }
 
 void TraceWriter::put_whole(std::uint64_t value) {
   std::array<char, 24> text;
   auto result = std::to_chars(text.data(), text.data() + text.size(), value);
-  line_.append(text.data(), result.ptr);
+  put({text.data(), static_cast<std::size_t>(result.ptr - text.data())});
 }
 
+// Most reals of a frame were in the frame before, one section farther or one steering
+// step away, so their texts are kept by value and made once.
 void TraceWriter::put_real(float value) {
-  // to_chars with a precision formats exactly as printf's %.9g does; the WebAssembly
-  // build's C++ library has no to_chars for reals, and uses printf's.
-  std::array<char, 32> text;
-#ifdef __cpp_lib_to_chars
-  auto result =
-      std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::general, 9);
-  line_.append(text.data(), result.ptr);
-#else
-  const int length = std::snprintf(text.data(), text.size(), "%.9g", static_cast<double>(value));
-  line_.append(text.data(), static_cast<std::size_t>(length));
-#endif
+  const auto bits = std::bit_cast<std::uint32_t>(value);
+  KeptText& kept = kept_texts_[(bits * 0x9E37'79B1u) >> (32 - kept_texts_bits)];
+  if (kept.bits != bits || kept.length == 0) {
+    kept.bits = bits;
+    kept.length = static_cast<std::uint8_t>(single_text(value, kept.text));
+  }
+  make_room(single_text_capacity);
+  std::memcpy(pending_.data() + used_, kept.text.data(), single_text_capacity);
+  used_ += kept.length;
 }
 
+// Lines go out in large writes: a long replay writes hundreds of megabytes.
 void TraceWriter::end_line() {
-  line_ += '\n';
-  std::fwrite(line_.data(), 1, line_.size(), out_);
-  line_.clear();
+  put("\n");
+  if (used_ >= write_size) write_out();
 }
+
+void TraceWriter::write_out() {
+  std::fwrite(pending_.data(), 1, used_, out_);
+  used_ = 0;
+}
+
+void TraceWriter::grow(std::size_t bytes) { pending_.resize(used_ + bytes + write_size); }
 
 }  // namespace runner

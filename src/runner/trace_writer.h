@@ -1,15 +1,19 @@
 // The flight trace: one JSON object per flight frame, written as the frame ends,
-// and a closing {"end":...} line. Each line is built in memory and written at once.
+// and a closing {"end":...} line. Lines are gathered in memory and written a megabyte
+// at a time; finish writes the rest.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "flight/game_state.h"
 #include "platform/headless/headless_platform.h"
+#include "runner/single_text.h"
 
 namespace runner {
 
@@ -17,7 +21,7 @@ class TraceWriter final : public flight::FlightObserver {
  public:
   // Writes to `out` (not owned); the frame's notes come from the platform's log.
   TraceWriter(std::FILE* out, platform::headless::HeadlessPlatform& platform)
-      : out_(out), platform_(platform) {}
+      : out_(out), platform_(platform), kept_texts_(std::size_t{1} << kept_texts_bits) {}
 
   void flight_started(flight::Game& game) override;
   void frame_ended(flight::Game& game) override;
@@ -25,15 +29,35 @@ class TraceWriter final : public flight::FlightObserver {
   void finish(std::string_view end_word);
 
  private:
-  void put(std::string_view text) { line_ += text; }
+  void put(std::string_view text) {
+    make_room(text.size());
+    std::memcpy(pending_.data() + used_, text.data(), text.size());
+    used_ += text.size();
+  }
+  void make_room(std::size_t bytes) {
+    if (pending_.size() - used_ < bytes) [[unlikely]]
+      grow(bytes);
+  }
+  void grow(std::size_t bytes);
   void put_whole(std::uint64_t value);
   void put_real(float value);  // %.9g: reads back as the same single
   void put_sections(const std::array<float, flight::SECTION_COUNT + 1>& values);  // 1 to 30
   void end_line();
+  void write_out();  // everything not yet written
 
   std::FILE* out_;
   platform::headless::HeadlessPlatform& platform_;
-  std::string line_;
+  // The texts of recent reals, by the bits of the single (length 0: none kept yet).
+  struct KeptText {
+    std::uint32_t bits = 0;
+    std::uint8_t length = 0;
+    std::array<char, single_text_capacity> text;
+  };
+  static constexpr int kept_texts_bits = 12;
+  static constexpr std::size_t write_size = 1 << 20;
+  std::vector<char> pending_;  // lines not yet written: the first used_ bytes
+  std::size_t used_ = 0;
+  std::vector<KeptText> kept_texts_;
   std::int64_t flight_ = -1;
   std::uint64_t frame_ = 0;
 };

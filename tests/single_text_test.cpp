@@ -1,0 +1,66 @@
+// The trace's reals: single_text must write exactly what printf's "%.9g" writes (here,
+// the general formatting with nine digits). Every one of the 2^32 singles was checked
+// once when it was written; this keeps the edges and a spread of bit patterns.
+#include "runner/single_text.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <charconv>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <string_view>
+
+namespace {
+
+std::string general(float value) {
+  char text[64];
+  const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 9);
+  return {text, result.ptr};
+}
+
+std::string fast(float value) {
+  std::array<char, runner::single_text_capacity> text;
+  return {text.data(), runner::single_text(value, text)};
+}
+
+TEST(SingleText, WritesWhatNineDigitGeneralFormattingWrites) {
+  constexpr float inf = std::numeric_limits<float>::infinity();
+  const float edges[] = {0.0f,
+                         -0.0f,
+                         1.0f,
+                         -1.0f,
+                         0.5f,
+                         320.0f,
+                         16777216.0f,
+                         123456789.0f,
+                         999999999.0f,
+                         999999999.5f,
+                         1e9f,
+                         1e10f,
+                         3.4028235e38f,
+                         1e-4f,
+                         9.99999975e-5f,
+                         1e-5f,
+                         0.00736176968f,
+                         -0.39896822f,
+                         221.38591f,
+                         1e-23f,
+                         1e-30f,
+                         1.4e-45f,
+                         1.17549435e-38f,
+                         inf,
+                         -inf,
+                         std::numeric_limits<float>::quiet_NaN()};
+  for (const float v : edges) EXPECT_EQ(fast(v), general(v)) << general(v);
+  // A spread over every exponent and sign: a step that is prime to 2^32.
+  std::uint32_t bits = 0;
+  for (int n = 0; n < 1'000'000; ++n, bits += 4'294'967'291u / 997u * 2u + 1u) {
+    const auto v = std::bit_cast<float>(bits);
+    if (fast(v) != general(v))
+      FAIL() << "bits " << bits << ": " << fast(v) << " for " << general(v);
+  }
+}
+
+}  // namespace
