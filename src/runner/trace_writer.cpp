@@ -69,20 +69,47 @@ void TraceWriter::frame_ended(flight::Game& game) {
   put("],\"anchor_y\":");
   put_real(frame.anchor_y);
   put(",\"trench_x\":");
-  put_sections(g.trench_x);
+  put_sections(g.trench_x, trench_x_text_);
   put(",\"trench_y\":");
-  put_sections(g.trench_y);
+  put_sections(g.trench_y, trench_y_text_);
   put("}");
   end_line();
 }
 
-void TraceWriter::put_sections(const std::array<float, flight::SECTION_COUNT + 1>& values) {
-  put("[");
-  for (int i = 1; i <= flight::SECTION_COUNT; ++i) {
-    if (i > 1) put(",");
-    put_real(values[static_cast<std::size_t>(i)]);
+// An array that is the last frame's moved one section nearer (the trench advanced and was
+// not steered along this axis) takes that frame's text after its new first value.
+void TraceWriter::put_sections(const Sections& values, SectionsText& last) {
+  constexpr std::size_t n = flight::SECTION_COUNT;
+  SectionsText::Text& text = last.spare;
+  std::array<std::size_t, n + 1> ends;  // where the text of each section ends
+  std::size_t length = 0;
+  const auto append = [&](float value) {
+    const KeptText& kept = kept_text(value);
+    std::memcpy(text.data() + length, kept.text.data(), single_text_capacity);
+    length += kept.length;
+  };
+  text[length++] = '[';
+  if (last.valid && std::memcmp(&values[2], &last.values[1], (n - 1) * sizeof(float)) == 0) {
+    append(values[1]);
+    ends[1] = length;
+    text[length++] = ',';
+    const std::size_t moved_by = length - 1;  // the old text from its first value on
+    std::memcpy(text.data() + length, last.text.data() + 1, last.ends[n - 1] - 1);
+    for (std::size_t i = 2; i <= n; ++i) ends[i] = last.ends[i - 1] + moved_by;
+    length = ends[n];
+  } else {
+    for (std::size_t i = 1; i <= n; ++i) {
+      if (i > 1) text[length++] = ',';
+      append(values[i]);
+      ends[i] = length;
+    }
   }
-  put("]");
+  text[length++] = ']';
+  put({text.data(), length});
+  std::swap(last.text, last.spare);
+  last.ends = ends;
+  last.values = values;
+  last.valid = true;
 }
 
 void TraceWriter::finish(std::string_view end_word) {
@@ -102,13 +129,18 @@ void TraceWriter::put_whole(std::uint64_t value) {
 
 // Most reals of a frame were in the frame before, one section farther or one steering
 // step away, so their texts are kept by value and made once.
-void TraceWriter::put_real(float value) {
+const TraceWriter::KeptText& TraceWriter::kept_text(float value) {
   const auto bits = std::bit_cast<std::uint32_t>(value);
   KeptText& kept = kept_texts_[(bits * 0x9E37'79B1u) >> (32 - kept_texts_bits)];
   if (kept.bits != bits || kept.length == 0) {
     kept.bits = bits;
     kept.length = static_cast<std::uint8_t>(single_text(value, kept.text));
   }
+  return kept;
+}
+
+void TraceWriter::put_real(float value) {
+  const KeptText& kept = kept_text(value);
   make_room(single_text_capacity);
   std::memcpy(pending_.data() + used_, kept.text.data(), single_text_capacity);
   used_ += kept.length;

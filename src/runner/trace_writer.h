@@ -41,23 +41,35 @@ class TraceWriter final : public flight::FlightObserver {
   void grow(std::size_t bytes);
   void put_whole(std::uint64_t value);
   void put_real(float value);  // %.9g: reads back as the same single
-  void put_sections(const std::array<float, flight::SECTION_COUNT + 1>& values);  // 1 to 30
-  void end_line();
-  void write_out();  // everything not yet written
-
-  std::FILE* out_;
-  platform::headless::HeadlessPlatform& platform_;
+  using Sections = std::array<float, flight::SECTION_COUNT + 1>;
   // The texts of recent reals, by the bits of the single (length 0: none kept yet).
   struct KeptText {
     std::uint32_t bits = 0;
     std::uint8_t length = 0;
     std::array<char, single_text_capacity> text;
   };
+  // One offset array's text as the last frame wrote it: "[v1,...,v30]".
+  struct SectionsText {
+    // Room for every value at its longest and a whole single_text_capacity copy at the end.
+    using Text = std::array<char, 2 + flight::SECTION_COUNT*(single_text_capacity + 1)>;
+    Text text, spare;
+    std::array<std::size_t, flight::SECTION_COUNT + 1> ends;  // where each value's text ends
+    Sections values;
+    bool valid = false;
+  };
+  const KeptText& kept_text(float value);
+  void put_sections(const Sections& values, SectionsText& last);  // 1 to 30
+  void end_line();
+  void write_out();  // everything not yet written
+
+  std::FILE* out_;
+  platform::headless::HeadlessPlatform& platform_;
   static constexpr int kept_texts_bits = 12;
   static constexpr std::size_t write_size = 1 << 20;
   std::vector<char> pending_;  // lines not yet written: the first used_ bytes
   std::size_t used_ = 0;
   std::vector<KeptText> kept_texts_;
+  SectionsText trench_x_text_, trench_y_text_;
   std::int64_t flight_ = -1;
   std::uint64_t frame_ = 0;
 };
