@@ -58,9 +58,9 @@ class LineEntry {
       : platform_(platform), screen_(screen), text_(text), keyboard_(keyboard), tones_(tones) {}
 
   // Writes prompt + "? " at the cursor, lets the player edit a line up to Enter,
-  // writes a line end and returns the line's text item. While the line is edited, the
-  // platform knows where its cursor stands. A line that does not parse
-  // brings "Redo from start" and the prompt again.
+  // writes a line end and returns the line's text item. A line that does not parse
+  // brings "Redo from start" and the prompt again. While a line is edited the platform
+  // knows where its cursor stands, and in which mode.
   std::string input_line(std::string_view prompt);
 
  private:
