@@ -136,7 +136,7 @@ std::size_t general_text(float value, std::array<char, single_text_capacity>& ou
 }  // namespace
 
 std::size_t single_text(float value, std::array<char, single_text_capacity>& out) {
-  const auto bits = std::bit_cast<std::uint32_t>(value);
+  const auto bits = __builtin_bit_cast(std::uint32_t, value);
   const bool negative = (bits >> 31) != 0;
   const int biased = static_cast<int>(bits >> 23 & 0xFF);
   std::uint32_t m = bits & 0x7F'FFFF;

@@ -1,7 +1,6 @@
 #include "runner/trace_writer.h"
 
 #include <array>
-#include <bit>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -130,7 +129,7 @@ void TraceWriter::put_whole(std::uint64_t value) {
 // Most reals of a frame were in the frame before, one section farther or one steering
 // step away, so their texts are kept by value and made once.
 const TraceWriter::KeptText& TraceWriter::kept_text(float value) {
-  const auto bits = std::bit_cast<std::uint32_t>(value);
+  const auto bits = __builtin_bit_cast(std::uint32_t, value);
   KeptText& kept = kept_texts_[(bits * 0x9E37'79B1u) >> (32 - kept_texts_bits)];
   if (kept.bits != bits || kept.length == 0) {
     kept.bits = bits;
