@@ -1,5 +1,6 @@
 #include "platform/tape.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <optional>
@@ -14,16 +15,21 @@ struct NamedKey {
 };
 using namespace std::string_view_literals;
 
-// The keys a tape may name, with their key strings (one character, or 0 + scan code).
+// The keys a tape may name, with their key strings (one character, or 0 + scan code),
+// the steering keys of long flights first, since names are looked up in this order.
 constexpr std::array<NamedKey, 25> named_keys = {{
-    {"esc", "\x1b"sv},         {"enter", "\r"sv},          {"backspace", "\b"sv},
-    {"tab", "\t"sv},           {"up", "\0\x48"sv},         {"down", "\0\x50"sv},
-    {"left", "\0\x4b"sv},      {"right", "\0\x4d"sv},      {"home", "\0\x47"sv},
-    {"end", "\0\x4f"sv},       {"ins", "\0\x52"sv},        {"del", "\0\x53"sv},
-    {"ctrl-left", "\0\x73"sv}, {"ctrl-right", "\0\x74"sv}, {"ctrl-end", "\0\x75"sv},
-    {"f1", "\0\x3b"sv},        {"f2", "\0\x3c"sv},         {"f3", "\0\x3d"sv},
-    {"f4", "\0\x3e"sv},        {"f5", "\0\x3f"sv},         {"f6", "\0\x40"sv},
-    {"f7", "\0\x41"sv},        {"f8", "\0\x42"sv},         {"f9", "\0\x43"sv},
+    {"up", "\0\x48"sv},        {"down", "\0\x50"sv},
+    {"left", "\0\x4b"sv},      {"right", "\0\x4d"sv},
+    {"esc", "\x1b"sv},         {"enter", "\r"sv},
+    {"backspace", "\b"sv},     {"tab", "\t"sv},
+    {"home", "\0\x47"sv},      {"end", "\0\x4f"sv},
+    {"ins", "\0\x52"sv},       {"del", "\0\x53"sv},
+    {"ctrl-left", "\0\x73"sv}, {"ctrl-right", "\0\x74"sv},
+    {"ctrl-end", "\0\x75"sv},  {"f1", "\0\x3b"sv},
+    {"f2", "\0\x3c"sv},        {"f3", "\0\x3d"sv},
+    {"f4", "\0\x3e"sv},        {"f5", "\0\x3f"sv},
+    {"f6", "\0\x40"sv},        {"f7", "\0\x41"sv},
+    {"f8", "\0\x42"sv},        {"f9", "\0\x43"sv},
     {"f10", "\0\x44"sv},
 }};
 constexpr std::string_view ctrl_break_name = "ctrl-break";
@@ -136,6 +142,8 @@ std::string token_for(const TapeEntry& entry) {
 
 Tape parse_tape(std::string_view text) {
   Tape tape;
+  // Most lines hold one entry: room for one a line spares the copies of a growing tape.
+  tape.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
   std::uint64_t last_read = 0;
   std::size_t line_number = 0;
   while (!text.empty()) {
