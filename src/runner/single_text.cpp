@@ -73,10 +73,10 @@ bool nine_digits(std::uint32_t m, int e, std::uint64_t& d, int& x) {
     for (int tries = 0; tries < 3; ++tries) {
       const int k = digits - 1 - x;
       if (k < 0 || k > largest_scale || -e >= 128) return false;
-      // 64 bits reach m * 10^11, which covers every value from 0.001 on.
+      // 64 bits reach m * 10^12, which covers every value from 0.0001 on.
       bool round_up;
       const std::uint64_t truncated =
-          k <= 11 && -e < 64
+          k <= 12 && -e < 64
               ? scale<std::uint64_t>(m, static_cast<std::uint64_t>(powers_of_ten[k]), -e, round_up)
               : static_cast<std::uint64_t>(scale<Wide>(m, powers_of_ten[k], -e, round_up));
       if (truncated >= past_nine_digits) {
@@ -115,7 +115,7 @@ void write_four_digits(std::uint32_t n, char* out) {
 }
 
 // d has nine digits; in short independent steps rather than one long chain of divisions.
-void write_nine_digits(std::uint32_t d, std::array<char, digits>& text) {
+void write_nine_digits(std::uint32_t d, std::array<char, 2 * digits>& text) {
   const std::uint32_t low_eight = d % 100'000'000;
   text[0] = static_cast<char>('0' + d / 100'000'000);
   write_four_digits(low_eight / 10'000, &text[1]);
@@ -140,12 +140,12 @@ std::size_t single_text(float value, std::array<char, single_text_capacity>& out
   const bool negative = (bits >> 31) != 0;
   const int biased = static_cast<int>(bits >> 23 & 0xFF);
   std::uint32_t m = bits & 0x7F'FFFF;
-  char* p = out.data();
-  if (negative) *p++ = '-';
   if (biased == 0xFF) return general_text(value, out);  // infinity, NaN
   if (biased == 0 && m == 0) {
-    *p++ = '0';
-    return static_cast<std::size_t>(p - out.data());
+    std::memcpy(out.data(), "-0", 2);
+    if (negative) return 2;
+    out[0] = '0';
+    return 1;
   }
   if (biased != 0) m |= 0x80'0000;
   const int e = (biased == 0 ? 1 : biased) - 150;
@@ -153,36 +153,44 @@ std::size_t single_text(float value, std::array<char, single_text_capacity>& out
   int x;
   if (!nine_digits(m, e, d, x)) return general_text(value, out);
 
-  std::array<char, digits> text;
+  // The digits and the text are copied in fixed-size pieces (quicker than copies of
+  // varying length), so both have room beyond what they hold.
+  std::array<char, 2 * digits> text;
   write_nine_digits(static_cast<std::uint32_t>(d), text);
   int last = digits - 1;  // trailing zeros are not written
   while (last > 0 && text[last] == '0') --last;
 
+  std::array<char, 2 * single_text_capacity> line;
+  char* p = line.data();
+  if (negative) *p++ = '-';
   if (x < -4 || x >= digits) {
     *p++ = text[0];
     if (last > 0) {
-      *p++ = '.';
-      for (int i = 1; i <= last; ++i) *p++ = text[i];
+      *p = '.';
+      std::memcpy(p + 1, &text[1], digits - 1);
+      p += 1 + last;
     }
     *p++ = 'e';
     *p++ = x < 0 ? '-' : '+';
-    const int magnitude = x < 0 ? -x : x;
-    if (magnitude >= 10) *p++ = static_cast<char>('0' + magnitude / 10);
-    if (magnitude < 10) *p++ = '0';
-    *p++ = static_cast<char>('0' + magnitude % 10);
+    const int magnitude = x < 0 ? -x : x;  // two digits at most
+    std::memcpy(p, &digit_pairs[2 * magnitude], 2);
+    p += 2;
   } else if (x >= 0) {
-    for (int i = 0; i <= x; ++i) *p++ = text[i];
+    std::memcpy(p, text.data(), digits);
+    p += x + 1;
     if (last > x) {
-      *p++ = '.';
-      for (int i = x + 1; i <= last; ++i) *p++ = text[i];
+      *p = '.';
+      std::memcpy(p + 1, &text[x + 1], digits - 1);
+      p += 1 + last - x;
     }
   } else {
-    *p++ = '0';
-    *p++ = '.';
-    for (int i = x + 1; i < 0; ++i) *p++ = '0';
-    for (int i = 0; i <= last; ++i) *p++ = text[i];
+    std::memcpy(p, "0.000", 5);  // "0." and the zeros after the point, -x - 1 of them
+    p += 1 - x;
+    std::memcpy(p, text.data(), digits);
+    p += last + 1;
   }
-  return static_cast<std::size_t>(p - out.data());
+  std::memcpy(out.data(), line.data(), single_text_capacity);
+  return static_cast<std::size_t>(p - line.data());
 }
 
 }  // namespace runner
