@@ -15,3 +15,35 @@ target_link_options(trench-headless PRIVATE
   "SHELL:--pre-js ${PROJECT_SOURCE_DIR}/web/node_wasm_binary.js")
 set_target_properties(trench-headless PROPERTIES
   LINK_DEPENDS ${PROJECT_SOURCE_DIR}/web/node_wasm_binary.js)
+
+# The game in the browser (build-web/page: the page, trench.js and trench.wasm). The game's
+# files are packed into it; the page itself is web/index.html and web/page.js.
+set(TRENCH_PAGE_DIR ${PROJECT_BINARY_DIR}/page)
+add_custom_command(
+  OUTPUT ${PROJECT_BINARY_DIR}/packed_files.cpp
+  COMMAND python3 ${PROJECT_SOURCE_DIR}/web/pack_files.py ${PROJECT_SOURCE_DIR}/assets/title.png
+          ${PROJECT_SOURCE_DIR}/assets/scores.txt ${PROJECT_BINARY_DIR}/packed_files.cpp
+  DEPENDS ${PROJECT_SOURCE_DIR}/web/pack_files.py ${PROJECT_SOURCE_DIR}/assets/make_title.py
+          ${PROJECT_SOURCE_DIR}/assets/title.png ${PROJECT_SOURCE_DIR}/assets/scores.txt
+  COMMENT "Packing ql.pic and scores.txt")
+file(GLOB WEB_SOURCES CONFIGURE_DEPENDS src/platform/web/*.cpp)
+add_library(trench_web STATIC ${WEB_SOURCES} ${PROJECT_BINARY_DIR}/packed_files.cpp)
+target_link_libraries(trench_web PUBLIC trench_core)
+
+# The blocking game loop waits through ASYNCIFY: each wait gives the browser its turn.
+add_executable(trench src/web_main.cpp)
+target_link_libraries(trench PRIVATE trench_web)
+target_link_options(trench PRIVATE
+  -Os -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web
+  -sEXPORTED_FUNCTIONS=_main,_malloc,_free)
+set_target_properties(trench PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${TRENCH_PAGE_DIR})
+
+set(PAGE_FILES index.html page.js)
+foreach(page_file ${PAGE_FILES})
+  add_custom_command(
+    OUTPUT ${TRENCH_PAGE_DIR}/${page_file}
+    COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/web/${page_file} ${TRENCH_PAGE_DIR}/
+    DEPENDS ${PROJECT_SOURCE_DIR}/web/${page_file})
+  list(APPEND PAGE_OUTPUTS ${TRENCH_PAGE_DIR}/${page_file})
+endforeach()
+add_custom_target(page ALL DEPENDS ${PAGE_OUTPUTS})

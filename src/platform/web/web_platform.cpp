@@ -1,0 +1,173 @@
+#include "platform/web/web_platform.h"
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "platform/web/key_codes.h"
+
+namespace platform::web {
+
+namespace {
+constexpr std::size_t max_buffered_strokes = 64;  // far more than a player types between reads
+constexpr double wait_slice_ms = 50;              // how often a waiting read looks again
+constexpr double replay_typing_pause_ms = 125;    // before a replayed waiting read's stroke
+
+// clang-format off
+// The time of the page's latest animation frame (ms of performance.now).
+EM_JS(double, page_frame_time, (), { return Module.trenchPage.frames.time; });
+
+// Waits for the first animation frame that lies no more than half a frame before
+// `slot_ms` (at once if the latest one already does) and returns its time.
+EM_ASYNC_JS(double, page_wait_for_frame, (double slot_ms), {
+  return await Module.trenchPage.frames.waitFor(slot_ms);
+});
+
+// A picture has gone out on the frame of `frame_ms`: the page notes its time and the
+// digest of the page (for the tests and the page's own measurement).
+EM_JS(void, page_picture_shown, (const std::uint8_t* pixels, int count, double frame_ms, int frame), {
+  Module.trenchPage.pictureShown(HEAPU8.subarray(pixels, pixels + count), frame_ms, frame !== 0);
+});
+
+// Waits until a key event wakes it (page_wake_waiter) or `timeout_ms` have passed.
+EM_ASYNC_JS(void, page_wait_for_event, (double timeout_ms), {
+  await Module.trenchPage.waitForEvent(timeout_ms);
+});
+EM_JS(void, page_wake_waiter, (), { Module.trenchPage.wakeWaiter(); });
+// clang-format on
+
+bool is_escape(const KeyAction& action) {
+  return action.kind == KeyAction::Kind::stroke && action.bytes == "\x1b";
+}
+}  // namespace
+
+WebPlatform::WebPlatform(std::optional<Tape> replay)
+    : replay_(replay ? std::make_unique<TapeInput>(std::move(*replay)) : nullptr),
+      files_(!replay_) {
+  emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, 1, on_key_down);
+  emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, 1, on_key_up);
+  emscripten_set_resize_callback(
+      EMSCRIPTEN_EVENT_TARGET_WINDOW, this, 1,
+      [](int type, const EmscriptenUiEvent*, void* self) { return on_resize(type, nullptr, self); });
+}
+
+WebPlatform::~WebPlatform() {
+  emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, 1, nullptr);
+  emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, 1, nullptr);
+  emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, 1, nullptr);
+}
+
+// A frame or a scroll waits for its slot on the animation frames' clock, so the slots
+// lie on the frames the browser shows and every picture goes out on the frame of its slot.
+void WebPlatform::show(const std::uint8_t* pixels, int width, int height, const Palette& palette,
+                       Show why) {
+  double frame_ms = page_frame_time();
+  if (why == Show::frame) frame_ms = page_wait_for_frame(
+      clock_.page_ms_from_ns(frame_slots_.next_slot(clock_.ns_from_page_ms(frame_ms))));
+  if (why == Show::scroll) frame_ms = page_wait_for_frame(
+      clock_.page_ms_from_ns(scroll_slots_.next_slot(clock_.ns_from_page_ms(frame_ms))));
+  canvas_.draw(pixels, width, height, palette);
+  page_picture_shown(pixels, width * height, frame_ms, why == Show::frame ? 1 : 0);
+}
+
+InputState WebPlatform::poll_input(std::uint64_t read, InputSink& sink) {
+  deliver(sink);
+  return replay_ ? replay_->poll(read, sink) : InputState::more;
+}
+
+InputState WebPlatform::wait_input(InputSink& sink) {
+  if (replay_) return wait_replayed(sink);
+  while (!deliver(sink)) page_wait_for_event(follow_insertion_point(wait_slice_ms));
+  return InputState::more;
+}
+
+void WebPlatform::set_typing_cursor(const TypingCursor& cursor) {
+  const std::int64_t now = clock_.now_ns();
+  insertion_point_.set(cursor, now);
+  canvas_.set_mark(insertion_point_.mark(now));
+}
+
+// The mark blinks while a waiting read waits: it is drawn afresh whenever it changes.
+double WebPlatform::follow_insertion_point(double wait_ms) {
+  const std::int64_t now = clock_.now_ns();
+  canvas_.set_mark(insertion_point_.mark(now));
+  const double until_ms = static_cast<double>(insertion_point_.until_change_ns(now)) / 1e6;
+  return std::clamp(until_ms, 1.0, wait_ms);
+}
+
+// The pause shows the page as it stands (a prompt, the name typed so far) before the
+// next stroke; Esc keeps working meanwhile.
+InputState WebPlatform::wait_replayed(InputSink& sink) {
+  const double until_ms = emscripten_get_now() + replay_typing_pause_ms;
+  for (double left = replay_typing_pause_ms; left > 0; left = until_ms - emscripten_get_now()) {
+    if (deliver(sink)) return InputState::more;
+    page_wait_for_event(std::min(left, wait_slice_ms));
+  }
+  return replay_->wait(sink);
+}
+
+void WebPlatform::sleep_s(double seconds) {
+  emscripten_sleep(static_cast<unsigned>(std::max(0.0, seconds * 1000)));
+}
+
+void WebPlatform::console_error(std::string_view text) {
+  std::fwrite(text.data(), 1, text.size(), stderr);
+  std::fflush(stderr);
+}
+
+int WebPlatform::on_key_down(int, const EmscriptenKeyboardEvent* event, void* self) {
+  return static_cast<WebPlatform*>(self)->key_down(*event) ? 0 : 1;
+}
+
+int WebPlatform::on_key_up(int, const EmscriptenKeyboardEvent*, void*) { return 0; }
+
+int WebPlatform::on_resize(int, const void*, void* self) {
+  static_cast<WebPlatform*>(self)->canvas_.redraw();
+  return 0;
+}
+
+bool WebPlatform::key_down(const EmscriptenKeyboardEvent& event) {
+  speaker_.start_sound();  // a key press is a gesture: from now on the page may sound
+  const KeyAction action = key_action({event.code, event.key, event.ctrlKey != 0,
+                                       event.altKey != 0});
+  // The browser's own repeat is ignored.
+  if (event.repeat != 0) return action.kind == KeyAction::Kind::none || action.browser_keeps;
+  switch (action.kind) {
+    case KeyAction::Kind::stroke:
+      if (!replay_) {
+        add_stroke(action.bytes);
+      } else if (is_escape(action)) {
+        quit_pending_ = true;  // a replay's keys come from its tape: Esc only leaves
+      }
+      break;
+    case KeyAction::Kind::break_key:
+      if (!replay_) break_pending_ = true;
+      break;
+    case KeyAction::Kind::full_screen:
+      canvas_.toggle_full_screen();
+      break;
+    case KeyAction::Kind::none:
+      return true;
+  }
+  page_wake_waiter();
+  return action.browser_keeps;
+}
+
+void WebPlatform::add_stroke(std::string bytes) {
+  if (strokes_.size() < max_buffered_strokes) strokes_.push_back(std::move(bytes));
+}
+
+bool WebPlatform::deliver(InputSink& sink) {
+  const bool any = !strokes_.empty() || break_pending_ || quit_pending_;
+  for (const std::string& bytes : strokes_) sink.key_stroke(bytes);
+  strokes_.clear();
+  if (break_pending_) sink.break_pressed();
+  break_pending_ = false;
+  // A replay left stays left: every later read hears about it again at once.
+  if (quit_pending_) sink.quit_requested();
+  return any;
+}
+
+}  // namespace platform::web
