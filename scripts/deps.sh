@@ -5,7 +5,11 @@ build_packages=(cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev)
 test_packages=(libgtest-dev libbenchmark-dev xvfb xdotool imagemagick x11-apps x11-utils python3
                desktop-file-utils appstream man-db)
 fuzz_packages=(clang libclang-rt-14-dev python3)
-web_packages=(emscripten nodejs)
+web_packages=(emscripten nodejs python3)
+# The page's tests: a real browser, and npm for the puppeteer-core that drives it.
+browser_test_packages=(chromium)
+# A node from elsewhere brings its own npm (and refuses Debian's); Debian's node needs it.
+command -v npm >/dev/null || browser_test_packages+=(npm)
 package_packages=(dpkg-dev file lintian)
 
 ensure_packages() {

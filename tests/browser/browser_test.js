@@ -1,0 +1,222 @@
+// The game's page in Debian's chromium, headless, driven by puppeteer-core (node 18 and
+// later). Run by tests/e2e/browser.sh, which made the headless runner's frame dumps of
+// the replay tape; it leaves in WORK what the shell checks after it (the cycle's tape and
+// its score table as IndexedDB held them).
+//   node browser_test.js PAGE_DIR WORK_DIR
+// Checks, in order: a tape replayed in the page shows the same pictures as the frame
+// dumps, at 30 frames a second; a whole cycle played with key events keeps its score table
+// in IndexedDB across a reload, and sound starts with the first key; the page plays on
+// where the browser has no Web Audio.
+'use strict';
+
+const fs = require('fs');
+const http = require('http');
+const os = require('os');
+const path = require('path');
+const puppeteer = require('puppeteer-core');
+
+const [pageDir, workDir] = process.argv.slice(2);
+const slotMs = 1000 / 30;
+const allowedDeviationMs = 2;
+
+function fail(text) {
+  console.error('FAIL: ' + text);
+  process.exit(1);
+}
+
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// The page's own digest of a page of colour numbers (FNV-1a, 32 bits).
+function digest(bytes) {
+  let hash = 0x811c9dc5;
+  for (const byte of bytes) hash = Math.imul(hash ^ byte, 0x01000193);
+  return (hash >>> 0).toString(16).padStart(8, '0');
+}
+
+// The page's folder at /, the work folder at /work/.
+function serve() {
+  const types = {'.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm'};
+  const server = http.createServer((request, response) => {
+    let name = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
+    let root = pageDir;
+    if (name.startsWith('/work/')) [root, name] = [workDir, name.slice('/work'.length)];
+    if (name === '/') name = '/index.html';
+    fs.readFile(path.join(root, path.normalize(name)), (error, bytes) => {
+      if (error) {
+        response.writeHead(404);
+        response.end();
+        return;
+      }
+      response.writeHead(200, {'Content-Type': types[path.extname(name)] || 'text/plain'});
+      response.end(bytes);
+    });
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+function findChromium() {
+  for (const dir of (process.env.PATH || '').split(':')) {
+    for (const name of ['chromium', 'chromium-browser']) {
+      const candidate = path.join(dir, name);
+      try {
+        fs.accessSync(candidate, fs.constants.X_OK);
+        return candidate;
+      } catch (error) {
+        // not here
+      }
+    }
+  }
+  return fail('no chromium on PATH');
+}
+
+async function launch() {
+  const args = ['--headless=new', '--disable-gpu', '--disable-quic', '--no-first-run',
+                '--disable-background-networking', '--disable-component-update', '--disable-sync'];
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  return puppeteer.launch({
+    executablePath: findChromium(),
+    headless: false,  // the arguments say how: --headless=new
+    userDataDir: fs.mkdtempSync(path.join(os.tmpdir(), 'trench-chromium-')),
+    args,
+  });
+}
+
+async function openPage(browser, address, prepare) {
+  const page = await browser.newPage();
+  page.on('pageerror', (error) => fail('the page failed: ' + error.message));
+  page.on('console', (line) => { if (line.type() === 'error') console.log('page: ' + line.text()); });
+  await page.setViewport({width: 800, height: 760});
+  if (prepare) await prepare(page);
+  await page.goto(address);
+  await page.waitForFunction(() => window.trenchPage && window.trenchPage.shown, {timeout: 20000});
+  return page;
+}
+
+async function until(page, what, condition, timeoutMs) {
+  try {
+    await page.waitForFunction(condition, {timeout: timeoutMs, polling: 100});
+  } catch (error) {
+    fail('waited in vain for ' + what);
+  }
+}
+
+const storedScores = (page) => page.evaluate(async () => {
+  const bytes = await window.trenchPage.files.get('scores.txt');
+  return bytes ? Array.from(bytes) : null;
+});
+
+function shot(page, name) {
+  return page.screenshot({path: path.join(workDir, name + '.png')});
+}
+
+// The replay tape's pictures against the frame dumps, and their pacing.
+async function replayedPictures(browser, origin) {
+  const page = await openPage(browser, origin + '/?tape=/work/replay.tape');
+  await until(page, 'the replay to end', () => window.trenchPage.ended !== null, 90000);
+  const shown = await page.evaluate(() => window.trenchPage.shown);
+  await page.close();
+  const dumps = fs.readdirSync(path.join(workDir, 'frames')).sort();
+  if (shown.digests.length !== dumps.length) {
+    fail(`the page showed ${shown.digests.length} frames, the headless runner ${dumps.length}`);
+  }
+  dumps.forEach((name, i) => {
+    const expected = digest(fs.readFileSync(path.join(workDir, 'frames', name)));
+    if (shown.digests[i] !== expected) fail(`frame ${i} differs from ${name}`);
+  });
+  console.log(`replay: all ${dumps.length} pictures equal the headless frame dumps`);
+
+  const deviations = [];
+  for (let i = 1; i < shown.frameTimes.length; ++i) {
+    deviations.push(Math.abs(shown.frameTimes[i] - shown.frameTimes[i - 1] - slotMs));
+  }
+  deviations.sort((a, b) => a - b);
+  const p99 = deviations[Math.min(deviations.length - 1, Math.ceil(deviations.length * 0.99) - 1)];
+  const worst = deviations[deviations.length - 1];
+  console.log(`pacing: ${deviations.length} frame intervals, 99th percentile ${p99.toFixed(2)} ms ` +
+              `from ${slotMs.toFixed(1)} ms (worst ${worst.toFixed(2)} ms)`);
+  if (p99 > allowedDeviationMs) fail(`frame intervals stray ${p99.toFixed(2)} ms at the 99th percentile`);
+}
+
+// A whole cycle at the keyboard: name, flight, high-score screen, back to the title.
+async function playedCycle(browser, origin) {
+  const page = await openPage(browser, origin + '/');
+  await until(page, 'the title', () => window.trenchPage.frames.time > 0, 10000);
+  await sleep(500);
+  if (await page.evaluate(() => window.trenchPage.audio.context !== null)) {
+    fail('the sound started before any key');
+  }
+  await shot(page, 'title');
+  await page.keyboard.type('Ann', {delay: 60});
+  const sound = await page.evaluate(() => {
+    const context = window.trenchPage.audio.context;
+    return context ? context.state : 'none';
+  });
+  if (sound !== 'running') fail(`after the first key the sound is ${sound}, not running`);
+  console.log('sound: started by the first key');
+  await page.keyboard.press('Enter');
+  await sleep(2500);
+  for (const key of ['ArrowLeft', 'ArrowUp', 'ArrowRight']) {
+    await page.keyboard.press(key);
+    await sleep(300);
+  }
+  await shot(page, 'flight');
+  // The table is committed at game over, before the high-score screen shows.
+  await until(page, 'the score table in IndexedDB', async () =>
+    (await window.trenchPage.files.get('scores.txt')) !== null, 90000);
+  await sleep(1000);
+  await shot(page, 'high_scores');
+  await page.keyboard.press('Escape');
+  await sleep(1000);
+  const notes = await page.evaluate(() => window.trenchPage.audio.notes);
+  if (notes === 0) fail('no wall tone was scheduled');
+  console.log(`sound: ${notes} notes scheduled on the audio clock`);
+  const tape = await page.evaluate(() =>
+    new TextDecoder().decode(window.trenchPage.files.memory.get('trench.tape')));
+  const scores = await storedScores(page);
+  fs.writeFileSync(path.join(workDir, 'cycle.tape'), tape);
+  fs.writeFileSync(path.join(workDir, 'stored_scores.txt'), Buffer.from(scores));
+
+  await page.reload();
+  await page.waitForFunction(() => window.trenchPage && window.trenchPage.files.db, {timeout: 20000});
+  const reloaded = await storedScores(page);
+  if (!reloaded || Buffer.compare(Buffer.from(reloaded), Buffer.from(scores)) !== 0) {
+    fail('the score table did not survive a reload');
+  }
+  console.log('scores: the table in IndexedDB survived a reload');
+  await page.close();
+}
+
+// Without Web Audio the page says so and the game plays on.
+async function withoutAudio(browser, origin) {
+  const page = await openPage(browser, origin + '/', (p) => p.evaluateOnNewDocument(() => {
+    delete window.AudioContext;
+    delete window.webkitAudioContext;
+  }));
+  await until(page, 'the title', () => window.trenchPage.frames.time > 0, 10000);
+  await page.keyboard.type('Bo', {delay: 60});
+  await page.keyboard.press('Enter');
+  await until(page, 'flight frames', () => window.trenchPage.shown.digests.length > 30, 20000);
+  const state = await page.evaluate(() => ({
+    message: document.getElementById('message').textContent,
+    context: window.trenchPage.audio.context,
+  }));
+  if (state.context !== null || !/without sound/.test(state.message)) {
+    fail('without Web Audio: ' + JSON.stringify(state));
+  }
+  console.log('no audio: the page says so, and the flight goes on');
+  await page.close();
+}
+
+(async () => {
+  const server = await serve();
+  const origin = `http://127.0.0.1:${server.address().port}`;
+  const browser = await launch();
+  try {
+    await replayedPictures(browser, origin);
+    await playedCycle(browser, origin);
+    await withoutAudio(browser, origin);
+  } finally {
+    await browser.close();
+    server.close();
+  }
+})().catch((error) => fail(error.stack || String(error)));
