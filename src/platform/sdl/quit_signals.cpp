@@ -18,6 +18,10 @@ void catch_quit_signals() {
   sigemptyset(&action.sa_mask);
   sigaction(SIGINT, &action, nullptr);
   sigaction(SIGTERM, &action, nullptr);
+  sigaction(SIGHUP, &action, nullptr);  // the terminal that started the game was closed
+  // A closed standard output or error (a pipe whose reader is gone) is no reason to end:
+  // the write fails and the game plays on.
+  std::signal(SIGPIPE, SIG_IGN);
 }
 
 bool quit_signal_caught() { return quit_signal != 0; }

@@ -1,4 +1,5 @@
-// SIGINT and SIGTERM ask the game to end, as closing the window does.
+// SIGINT, SIGTERM and SIGHUP ask the game to end, as closing the window does; SIGPIPE
+// is ignored.
 #pragma once
 
 namespace platform::sdl {
