@@ -15,6 +15,7 @@
 #include "platform/sdl/screenshot.h"
 #include "platform/sdl/speaker.h"
 #include "platform/sdl/window.h"
+#include "platform/sdl/x11_loss.h"
 #include "platform/tape_input.h"
 
 namespace platform::sdl {
@@ -40,7 +41,9 @@ bool shows_nothing(const char* driver) {
 struct SdlLibrary {
   SdlLibrary() {
     // SIGINT and SIGTERM are ours from the start, and presenting never waits for vsync.
+    // Xlib's handlers are ours before SDL wraps them, and again once SDL lets them go.
     catch_quit_signals();
+    catch_x11_loss();
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
@@ -69,8 +72,7 @@ SdlPlatform::SdlPlatform(const SdlOptions& options, std::unique_ptr<TapeInput> r
       library_(std::make_unique<SdlLibrary>()),
       window_(std::make_unique<Window>(
           WindowState{options.full_screen, options.width, options.height},
-          scale_mode_named(options.scale), FrameLog::open(options.frame_log),
-          options.icon)),
+          scale_mode_named(options.scale), FrameLog::open(options.frame_log), options.icon)),
       speaker_(std::make_unique<Speaker>(clock_)),
       replay_(std::move(replay)),
       screenshot_folder_(std::filesystem::current_path()) {
@@ -160,7 +162,7 @@ void SdlPlatform::pump_events() {
   while (SDL_PollEvent(&event) != 0) handle(event);
   window_->follow_size();
   follow_pointer();
-  if (quit_signal_caught()) quit_pending_ = true;
+  if (quit_signal_caught() || x11_window_lost()) quit_pending_ = true;
 }
 
 void SdlPlatform::handle(const SDL_Event& event) {
