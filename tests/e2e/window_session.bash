@@ -53,9 +53,16 @@ start_game() {
   (cd "$work_dir" && exec env SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME="$work_dir/config" "$@" \
     "$build_dir/trench" --data-dir "$work_dir" 2>"$work_dir/stderr.txt") &
   game_pid=$!
-  window=$(timeout 10 xdotool search --sync --name '^trench$' | head -n1) || true
-  [ -n "$window" ] || fail "the game's window did not appear"
-  timeout 10 xdotool windowfocus --sync "$window" || fail "cannot focus the game's window"
+  # The first window found can be gone a moment later (SDL may make the window again for
+  # its renderer), so a window that cannot be focused is looked for once more.
+  for _ in 1 2 3; do
+    window=$(timeout 10 xdotool search --sync --name '^trench$' | head -n1) || true
+    [ -n "$window" ] || fail "the game's window did not appear"
+    timeout 10 xdotool windowfocus --sync "$window" 2>/dev/null && return 0
+    expect_running "its window could be focused"
+    sleep 0.2
+  done
+  fail "cannot focus the game's window"
 }
 
 # Fails unless the game is still running (it ends early without its files, for one).
