@@ -23,8 +23,9 @@ struct TempDir {
   void put(const char* name, const std::string& bytes) const {
     std::ofstream(path / name, std::ios::binary) << bytes;
   }
-  std::string get(const char* name) const {
-    std::ifstream in(path / name, std::ios::binary);
+  std::string get(const char* name) const { return read(path / name); }
+  static std::string read(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
   }
   std::size_t entries() const {

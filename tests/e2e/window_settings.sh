@@ -64,11 +64,14 @@ end_game
 cmp "$data/ql.pic" "$work_dir/own.pic" || fail "the player's ql.pic was overwritten"
 grep -qx 'fullscreen = no' "$conf" || fail "the run did not open in full screen: $(cat "$conf")"
 
-# --window for one run: F11 then is not saved.
+# --window for one run: F11 then is not saved. A relative --record is taken from the
+# folder the game was started in, not its own.
 cp "$conf" "$work_dir/conf.before"
-run_game --window
+run_game --window --record keys.tape
 xdotool key F11
 sleep 0.5
 end_game
 cmp "$conf" "$work_dir/conf.before" || fail "--window changed the settings file: $(cat "$conf")"
+[ -f "$work_dir/keys.tape" ] && [ ! -e "$data/keys.tape" ] ||
+  fail "--record keys.tape went elsewhere: $(ls "$work_dir" "$data")"
 echo "PASS"
