@@ -84,12 +84,16 @@ class Platform {
  public:
   virtual ~Platform() = default;
 
-  // Shows a page: width * height colour numbers, row by row from the top.
+  // Every call comes on the game's thread.
+
+  // Shows a page: width * height colour numbers, row by row from the top. A paced
+  // platform may sleep first until the picture's slot.
   virtual void show(const std::uint8_t* pixels, int width, int height, const Palette& palette,
                     Show why) = 0;
 
-  // Before non-waiting read number `read` (counted from 0 over the run):
-  // delivers every stroke that has arrived.
+  // Before non-waiting read number `read` (counted from 0 over the run): delivers every
+  // stroke that has arrived. A paced platform sleeps first until just before the next
+  // frame's slot, so the read is as late as the frame allows.
   virtual InputState poll_input(std::uint64_t read, InputSink& sink) = 0;
   // A waiting read found the queue empty: blocks until something is delivered.
   virtual InputState wait_input(InputSink& sink) = 0;

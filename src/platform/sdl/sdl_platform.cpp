@@ -67,7 +67,7 @@ SdlPlatform::SdlPlatform(const SdlOptions& options, Tape replay)
     : SdlPlatform(options, std::make_unique<TapeInput>(std::move(replay))) {}
 
 SdlPlatform::SdlPlatform(const SdlOptions& options, std::unique_ptr<TapeInput> replay)
-    : frame_slots_(options.frames_per_s),
+    : frame_pacer_(options.frames_per_s),
       scroll_slots_(options.frames_per_s * scroll_slots_per_frame_slot),
       library_(std::make_unique<SdlLibrary>()),
       window_(std::make_unique<Window>(
@@ -86,12 +86,15 @@ void SdlPlatform::show(const std::uint8_t* pixels, int width, int height, const 
                        Show why) {
   pump_events();
   window_->draw(pixels, width, height, palette);
-  if (why == Show::frame) clock_.sleep_until(frame_slots_.next_slot(clock_.now_ns()));
+  if (why == Show::frame) clock_.sleep_until(frame_pacer_.present_time(clock_.now_ns()));
   if (why == Show::scroll) clock_.sleep_until(scroll_slots_.next_slot(clock_.now_ns()));
   window_->present();
 }
 
+// The wait for the frame's slot comes before its key read, so the read takes every key
+// struck until just before the picture has to be drawn.
 InputState SdlPlatform::poll_input(std::uint64_t read, InputSink& sink) {
+  clock_.sleep_until(frame_pacer_.read_time(clock_.now_ns()));
   pump_events();
   deliver(sink);
   return replay_ ? replay_->poll(read, sink) : InputState::more;

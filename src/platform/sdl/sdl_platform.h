@@ -13,6 +13,7 @@
 #include "platform/posix/posix_file_store.h"
 #include "platform/sdl/clock.h"
 #include "platform/sdl/insertion_point.h"
+#include "platform/sdl/late_read_pacer.h"
 #include "platform/sdl/pacing.h"
 #include "platform/sdl/pointer.h"
 #include "platform/sdl/window_options.h"
@@ -81,7 +82,7 @@ class SdlPlatform final : public Platform {
   void follow_pointer();
 
   Clock clock_;
-  SlotPacer frame_slots_;
+  LateReadPacer frame_pacer_;
   SlotPacer scroll_slots_;
   std::unique_ptr<SdlLibrary> library_;
   std::unique_ptr<Window> window_;
