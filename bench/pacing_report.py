@@ -7,8 +7,9 @@
   pacing_report.py report SAMPLE.json FRAME_LOG
       the frame intervals and the cost of each step of a frame within the sample, from
       the log the game writes with TRENCH_FRAME_LOG (one line per shown picture: wall and
-      thread CPU ns at the start of drawing, its end, the start of presenting, its end;
-      lines starting with # say how the pictures are shown).
+      thread CPU ns at the start of drawing, its end, the start of presenting, its end,
+      then what the picture showed and the key read it followed; lines starting with #
+      say how the pictures are shown).
 """
 import json
 import os
@@ -62,9 +63,21 @@ def report(sample_path, log_path):
     with open(log_path) as f:
         lines = [line.strip() for line in f if line.strip()]
     notes = [line[1:].strip() for line in lines if line.startswith("#")]
-    frames = [[int(v) for v in line.split()] for line in lines if not line.startswith("#")]
+    # The eight times of each line, then the wall and CPU time of the key read the
+    # picture follows (None when it follows none).
+    frames = []
+    for line in lines:
+        if line.startswith("#"):
+            continue
+        fields = line.split()
+        read = [int(v) for v in fields[11:13]] if fields[11] != "-" else [None, None]
+        frames.append([int(v) for v in fields[:8]] + read)
     # Each frame with the one before it, so that the game's own work between them counts.
     pairs = [(a, b) for a, b in zip(frames, frames[1:]) if start_ns <= b[6] <= end_ns]
+    # A picture that follows no read: its wait for the read took nothing.
+    for a, b in pairs:
+        if b[8] is None:
+            b[8:10] = a[6:8]
     if len(pairs) < 2:
         raise SystemExit(f"only {len(pairs)} pictures shown in the {seconds:.1f} s measured")
 
@@ -81,7 +94,8 @@ def report(sample_path, log_path):
               f"min {min(values):.2f}, max {max(values):.2f}")
 
     # step: (name, from column, to column, from the frame before?)
-    steps = (("game (its frame: drawing the page)", 6, 0, True),
+    steps = (("waiting for the key read", 6, 8, True),
+             ("game (after the read: drawing the page)", 8, 0, False),
              ("upload and render", 0, 2, False),
              ("waiting for the slot", 2, 4, False),
              ("presenting", 4, 6, False))
@@ -90,7 +104,7 @@ def report(sample_path, log_path):
         wall = [(b[last] - (a if from_before else b)[first]) / 1e6 for a, b in pairs]
         cpu = [(b[last + 1] - (a if from_before else b)[first + 1]) / 1e6 for a, b in pairs]
         share = sum(cpu) / 1e3 / seconds * 100
-        print(f"    {name:38} {statistics.fmean(wall):7.3f} {statistics.fmean(cpu):7.3f}"
+        print(f"    {name:40} {statistics.fmean(wall):7.3f} {statistics.fmean(cpu):7.3f}"
               f" {share:6.2f} %")
 
     for who, label in (("game", "the game"), ("x", "the X server")):

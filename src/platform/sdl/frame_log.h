@@ -1,11 +1,13 @@
 // The frame log: the window writes one line per picture it shows with the times of the
-// steps of showing it, for measuring the pacing and the cost of each step.
+// steps of showing it, for measuring the pacing and the cost of each step, and what the
+// picture shows and follows, for measuring how soon a key reaches the screen.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace platform::sdl {
 
@@ -17,10 +19,15 @@ struct Moment {
 };
 Moment moment_now();
 
-// A line per picture, all times in ns (and lines starting with # that say how it is shown):
+// A line per picture (and lines starting with # that say how it is shown):
 //   draw_wall draw_cpu drawn_wall drawn_cpu present_wall present_cpu shown_wall shown_cpu
-// from the start of drawing (palette conversion and upload), its end, the start of
-// presenting (after the wait for the pacing slot) and its end.
+//   kind digest read read_wall read_cpu strokes
+// The times, in ns, are of the start of drawing (palette conversion and upload), its end,
+// the start of presenting (after the wait for the pacing slot) and its end. kind is why
+// the picture is shown (frame, scroll, now); digest the page's page_digest in hex. read
+// is the number of the key read that came last before the picture, read_wall and read_cpu
+// its moment (after the wait for it), strokes what that read took: key strings joined by commas, each as its bytes in decimal
+// joined by colons ("0:77,97" is Right and a); "-" stands for none.
 class FrameLog {
  public:
   // Null when the path is empty or cannot be written (reported on stderr).
@@ -30,6 +37,9 @@ class FrameLog {
   FrameLog& operator=(const FrameLog&) = delete;
 
   void note(const std::string& text);  // a line "# text"
+  void page(std::string_view kind, std::uint32_t digest);
+  void read(std::uint64_t number);  // a key read, now
+  void stroke(std::string_view bytes);  // taken by the last read
   void drawing() { draw_ = moment_now(); }
   void drawn() { drawn_ = moment_now(); }
   void presenting() { present_ = moment_now(); }
@@ -40,6 +50,12 @@ class FrameLog {
 
   std::FILE* file_;
   Moment draw_{}, drawn_{}, present_{};
+  std::string_view kind_ = "now";
+  std::uint32_t digest_ = 0;
+  bool read_ = false;  // a read since the last picture
+  std::uint64_t read_number_ = 0;
+  Moment read_at_{};
+  std::string strokes_;
 };
 
 }  // namespace platform::sdl

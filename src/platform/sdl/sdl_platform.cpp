@@ -10,6 +10,7 @@
 #include "platform/sdl/cp437.h"
 #include "platform/sdl/frame_log.h"
 #include "platform/sdl/key_map.h"
+#include "platform/sdl/page_digest.h"
 #include "platform/sdl/quit_signals.h"
 #include "platform/sdl/scale_modes.h"
 #include "platform/sdl/screenshot.h"
@@ -35,6 +36,34 @@ bool shows_nothing(const char* driver) {
          std::find(invisible_video_drivers.begin(), invisible_video_drivers.end(), driver) !=
              invisible_video_drivers.end();
 }
+
+std::string_view show_name(Show why) {
+  switch (why) {
+    case Show::frame:
+      return "frame";
+    case Show::scroll:
+      return "scroll";
+    case Show::now:
+      break;
+  }
+  return "now";
+}
+
+// Passes what a read takes on to the devices, noting each stroke in the frame log.
+class LoggedSink final : public InputSink {
+ public:
+  LoggedSink(InputSink& devices, FrameLog& log) : devices_(devices), log_(log) {}
+  void key_stroke(std::string_view bytes) override {
+    log_.stroke(bytes);
+    devices_.key_stroke(bytes);
+  }
+  void break_pressed() override { devices_.break_pressed(); }
+  void quit_requested() override { devices_.quit_requested(); }
+
+ private:
+  InputSink& devices_;
+  FrameLog& log_;
+};
 }  // namespace
 
 // SDL itself: started before and stopped after everything that uses it.
@@ -85,6 +114,10 @@ SdlPlatform::~SdlPlatform() = default;
 void SdlPlatform::show(const std::uint8_t* pixels, int width, int height, const Palette& palette,
                        Show why) {
   pump_events();
+  if (FrameLog* log = window_->frame_log()) {
+    const auto size = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    log->page(show_name(why), page_digest({pixels, size}));
+  }
   window_->draw(pixels, width, height, palette);
   if (why == Show::frame) clock_.sleep_until(frame_pacer_.present_time(clock_.now_ns()));
   if (why == Show::scroll) clock_.sleep_until(scroll_slots_.next_slot(clock_.now_ns()));
@@ -96,6 +129,14 @@ void SdlPlatform::show(const std::uint8_t* pixels, int width, int height, const 
 InputState SdlPlatform::poll_input(std::uint64_t read, InputSink& sink) {
   clock_.sleep_until(frame_pacer_.read_time(clock_.now_ns()));
   pump_events();
+  FrameLog* log = window_->frame_log();
+  if (log == nullptr) return take_input(read, sink);
+  log->read(read);
+  LoggedSink logged(sink, *log);
+  return take_input(read, logged);
+}
+
+InputState SdlPlatform::take_input(std::uint64_t read, InputSink& sink) {
   deliver(sink);
   return replay_ ? replay_->poll(read, sink) : InputState::more;
 }

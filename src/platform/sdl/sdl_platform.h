@@ -73,6 +73,7 @@ class SdlPlatform final : public Platform {
   void pump_events();
   void handle(const SDL_Event& event);
   void add_stroke(std::string bytes);
+  InputState take_input(std::uint64_t read, InputSink& sink);  // a non-waiting read's
   bool deliver(InputSink& sink);  // true when anything was delivered
   InputState wait_replayed(InputSink& sink);
   void save_screenshot();  // F12: the visible page into the current folder

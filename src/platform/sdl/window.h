@@ -53,6 +53,7 @@ class Window {
   int width() const { return width_; }
   int height() const { return height_; }
   const Palette& palette() const { return palette_; }
+  FrameLog* frame_log() { return log_.get(); }  // null: no log kept
 
  private:
   bool upload(int final_w, int final_h);  // false when there is no picture to copy
