@@ -1,0 +1,54 @@
+#!/usr/bin/env python3
+"""Reads the game's frame log (TRENCH_FRAME_LOG), for the window tests and the benchmarks.
+Standard library only.
+
+  frame_log.py digests LOG           the digest of every frame's page, one a line
+  frame_log.py strokes-after LOG NS  the strokes read at or after monotonic time NS, one a line
+"""
+import sys
+from dataclasses import dataclass, field
+
+
+@dataclass
+class Picture:
+    present_ns: int          # presenting starts
+    shown_ns: int            # presenting ends
+    kind: str                # frame, scroll or now
+    digest: str              # the page's CRC-32 in hex
+    read: int | None = None  # the key read the picture follows, its time and what it took
+    read_ns: int | None = None
+    strokes: list = field(default_factory=list)  # key strings as tuples of byte values
+
+
+def pictures(path):
+    with open(path) as f:
+        for line in f:
+            fields = line.split()
+            if not fields or fields[0].startswith("#"):
+                continue
+            picture = Picture(int(fields[4]), int(fields[6]), fields[8], fields[9])
+            if fields[10] != "-":
+                picture.read, picture.read_ns = int(fields[10]), int(fields[11])
+                if fields[13] != "-":
+                    picture.strokes = [tuple(int(b) for b in s.split(":"))
+                                       for s in fields[13].split(",")]
+            yield picture
+
+
+def main():
+    if len(sys.argv) == 3 and sys.argv[1] == "digests":
+        for picture in pictures(sys.argv[2]):
+            if picture.kind == "frame":
+                print(picture.digest)
+    elif len(sys.argv) == 4 and sys.argv[1] == "strokes-after":
+        since = int(sys.argv[3])
+        for picture in pictures(sys.argv[2]):
+            if picture.read_ns is not None and picture.read_ns >= since:
+                for stroke in picture.strokes:
+                    print(picture.read, ":".join(map(str, stroke)))
+    else:
+        raise SystemExit(__doc__)
+
+
+if __name__ == "__main__":
+    main()
