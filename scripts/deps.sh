@@ -2,7 +2,7 @@
 # As root it installs what is missing; otherwise it prints the one command to run.
 
 build_packages=(cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev)
-test_packages=(libgtest-dev libbenchmark-dev xvfb xdotool imagemagick x11-apps x11-utils python3
+test_packages=(libgtest-dev libbenchmark-dev xvfb xdotool imagemagick x11-apps x11-utils x11-xserver-utils python3
                desktop-file-utils appstream man-db)
 fuzz_packages=(clang libclang-rt-14-dev python3)
 web_packages=(emscripten nodejs python3)

@@ -47,6 +47,8 @@ TEST(Settings, NothingSetGivesTheDefaults) {
   EXPECT_EQ(reading.settings.window_size, WindowSize{});
   EXPECT_EQ(reading.settings.record, "");
   EXPECT_EQ(reading.settings.data_dir, "");
+  EXPECT_EQ(reading.settings.repeat_delay_ms, 250);
+  EXPECT_EQ(reading.settings.repeat_per_s, 30);
 }
 
 TEST(Settings, EveryRowHasANameAHelpTextAndADefaultItAccepts) {

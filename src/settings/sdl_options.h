@@ -15,6 +15,8 @@ inline platform::sdl::SdlOptions sdl_options(const Settings& settings,
           .frames_per_s = settings.frames_per_s,
           .scale = settings.scale,
           .frame_log = settings.frame_log,
+          .repeat_delay_ms = settings.repeat_delay_ms,
+          .repeat_per_s = settings.repeat_per_s,
           .icon = std::move(icon)};
 }
 

@@ -12,6 +12,7 @@
 
 #include "platform/sdl/pacing.h"
 #include "platform/sdl/scale_modes.h"
+#include "platform/sdl/typematic_repeat.h"
 #include "settings/settings.h"
 
 namespace settings {
@@ -85,6 +86,14 @@ inline constexpr std::array setting_list = {
             "log the times of showing each picture in FILE"},
     Setting{"data-dir", Text{&Settings::data_dir, ""}, "DIR", "", false, true,
             "play in DIR (default: the game's data folder)"},
+    Setting{"key-repeat-delay",
+            WholeNumber{&Settings::repeat_delay_ms, platform::sdl::min_repeat_delay_ms,
+                        platform::sdl::min_repeat_delay_ms, platform::sdl::max_repeat_delay_ms},
+            "MS", "", true, true, "a held key repeats after MS milliseconds"},
+    Setting{"key-repeat-rate",
+            WholeNumber{&Settings::repeat_per_s, platform::sdl::max_repeat_per_s,
+                        platform::sdl::min_repeat_per_s, platform::sdl::max_repeat_per_s},
+            "N", "", true, true, "and then N times a second, never more often than the frames"},
 };
 
 }  // namespace settings

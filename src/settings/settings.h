@@ -20,6 +20,8 @@ struct Settings {
   std::string record;      // a file to record the keys in as a tape; empty: none
   std::string frame_log;   // a file to log the times of every shown picture in; empty: none
   std::string data_dir;    // the folder the game plays in; empty: the player's data folder
+  int repeat_delay_ms = 0;  // how long a key is held before it repeats
+  int repeat_per_s = 0;     // and how fast it repeats then (never faster than the frames)
 };
 
 }  // namespace settings

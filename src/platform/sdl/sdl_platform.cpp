@@ -104,7 +104,8 @@ SdlPlatform::SdlPlatform(const SdlOptions& options, std::unique_ptr<TapeInput> r
           scale_mode_named(options.scale), FrameLog::open(options.frame_log), options.icon)),
       speaker_(std::make_unique<Speaker>(clock_)),
       replay_(std::move(replay)),
-      screenshot_folder_(std::filesystem::current_path()) {
+      screenshot_folder_(std::filesystem::current_path()),
+      repeat_(options.repeat_delay_ms, repeat_per_s(options.repeat_per_s, options.frames_per_s)) {
   window_opened_ = window_->state();
   if (!replay_) SDL_StartTextInput();
 }
@@ -129,6 +130,7 @@ void SdlPlatform::show(const std::uint8_t* pixels, int width, int height, const 
 InputState SdlPlatform::poll_input(std::uint64_t read, InputSink& sink) {
   clock_.sleep_until(frame_pacer_.read_time(clock_.now_ns()));
   pump_events();
+  add_repeated_stroke();
   FrameLog* log = window_->frame_log();
   if (log == nullptr) return take_input(read, sink);
   log->read(read);
@@ -145,9 +147,10 @@ InputState SdlPlatform::wait_input(InputSink& sink) {
   if (replay_) return wait_replayed(sink);
   for (;;) {
     pump_events();
+    add_repeated_stroke();
     if (deliver(sink)) return InputState::more;
     SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, follow_insertion_point(wait_slice_ms)) != 0) handle(event);
+    if (SDL_WaitEventTimeout(&event, follow_insertion_point(repeat_wait_ms())) != 0) handle(event);
   }
 }
 
@@ -162,6 +165,16 @@ InputState SdlPlatform::wait_replayed(InputSink& sink) {
     clock_.sleep_for(std::min(until - clock_.now_ns(), std::int64_t{slice_ms} * 1'000'000));
   } while (clock_.now_ns() < until);
   return replay_->wait(sink);
+}
+
+// A waiting read sleeps until an event comes, the next repeated stroke is due, or a slice
+// has passed (to notice a signal).
+int SdlPlatform::repeat_wait_ms() const {
+  const std::optional<std::int64_t> due = repeat_.next_due_ns();
+  if (!due) return wait_slice_ms;
+  constexpr std::int64_t ns_per_ms = 1'000'000;
+  const std::int64_t left_ns = std::max<std::int64_t>(*due - clock_.now_ns(), 0);
+  return static_cast<int>(std::min<std::int64_t>((left_ns + ns_per_ms - 1) / ns_per_ms, wait_slice_ms));
 }
 
 void SdlPlatform::speaker_play(Note note) { speaker_->play(note); }
@@ -233,37 +246,73 @@ void SdlPlatform::handle(const SDL_Event& event) {
     case SDL_RENDER_DEVICE_RESET:
       window_->rebuild_textures();
       break;
-    case SDL_KEYDOWN: {
-      KeyAction action = key_action(event.key);
-      switch (action.kind) {
-        case KeyAction::Kind::stroke:
-          if (!replay_) {
-            add_stroke(std::move(action.bytes));
-          } else if (action.bytes == "\x1b") {
-            quit_pending_ = true;  // a replay's keys come from its tape: Esc only leaves
-          }
-          break;
-        case KeyAction::Kind::break_key:
-          if (!replay_) break_pending_ = true;
-          break;
-        case KeyAction::Kind::full_screen:
-          window_->toggle_full_screen();
-          break;
-        case KeyAction::Kind::screenshot:
-          save_screenshot();
-          break;
-        case KeyAction::Kind::none:
-          break;
-      }
+    case SDL_KEYDOWN:
+      key_down(event.key);
       break;
-    }
+    case SDL_KEYUP:
+      repeat_.release(event.key.keysym.scancode);
+      text_key_.reset();
+      break;
     case SDL_TEXTINPUT:
-      if (replay_ || text_belongs_to_control_key(SDL_GetModState())) break;
-      for (const char code : cp437_from_utf8(event.text.text)) add_stroke(std::string(1, code));
+      text_typed(event.text.text);
       break;
     default:
       break;
   }
+}
+
+// The desktop's repeat is ignored, and the text it types with it: the game repeats a held
+// key itself. A key with a character types it as text right after its press, and then
+// that text is what the key repeats.
+void SdlPlatform::key_down(const SDL_KeyboardEvent& key) {
+  if (key.repeat != 0) {
+    text_key_.reset();
+    drop_text_ = true;
+    return;
+  }
+  drop_text_ = false;
+  text_key_.reset();
+  KeyAction action = key_action(key);
+  const int scancode = key.keysym.scancode;
+  // Every press takes the repeat over; one that types no stroke just stops it.
+  if (!replay_) {
+    repeat_.press(scancode, action.kind == KeyAction::Kind::stroke ? action.bytes : "",
+                  clock_.now_ns());
+  }
+  switch (action.kind) {
+    case KeyAction::Kind::stroke:
+      if (!replay_) {
+        add_stroke(std::move(action.bytes));
+      } else if (action.bytes == "\x1b") {
+        quit_pending_ = true;  // a replay's keys come from its tape: Esc only leaves
+      }
+      break;
+    case KeyAction::Kind::break_key:
+      if (!replay_) break_pending_ = true;
+      break;
+    case KeyAction::Kind::full_screen:
+      window_->toggle_full_screen();
+      break;
+    case KeyAction::Kind::screenshot:
+      save_screenshot();
+      break;
+    case KeyAction::Kind::none:
+      text_key_ = scancode;
+      break;
+  }
+}
+
+void SdlPlatform::text_typed(const char* utf8) {
+  if (replay_ || drop_text_ || text_belongs_to_control_key(SDL_GetModState())) return;
+  const std::string codes = cp437_from_utf8(utf8);
+  for (const char code : codes) add_stroke(std::string(1, code));
+  if (text_key_ && codes.size() == 1) repeat_.press(*text_key_, codes, clock_.now_ns());
+  text_key_.reset();
+}
+
+// What the keyboard's own repeat has due joins the strokes that arrived.
+void SdlPlatform::add_repeated_stroke() {
+  if (std::optional<std::string> stroke = repeat_.due(clock_.now_ns())) add_stroke(*stroke);
 }
 
 void SdlPlatform::save_screenshot() {

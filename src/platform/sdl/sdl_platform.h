@@ -6,6 +6,7 @@
 #include <deque>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -16,10 +17,12 @@
 #include "platform/sdl/late_read_pacer.h"
 #include "platform/sdl/pacing.h"
 #include "platform/sdl/pointer.h"
+#include "platform/sdl/typematic_repeat.h"
 #include "platform/sdl/window_options.h"
 #include "platform/tape.h"
 
 union SDL_Event;
+struct SDL_KeyboardEvent;
 
 namespace platform {
 class TapeInput;
@@ -39,6 +42,8 @@ struct SdlOptions {
   int frames_per_s = default_frames_per_s;  // 0: no pacing
   std::string_view scale;                   // a scaling mode's name; any other: the default
   std::string frame_log;                    // a file for the frame log; empty: none
+  int repeat_delay_ms = min_repeat_delay_ms;  // a held key's first repeat
+  int repeat_per_s = max_repeat_per_s;        // and its rate, at most the frames'
   Icon icon;                                // the window's icon; empty: none
 };
 
@@ -72,6 +77,10 @@ class SdlPlatform final : public Platform {
   SdlPlatform(const SdlOptions& options, std::unique_ptr<TapeInput> replay);
   void pump_events();
   void handle(const SDL_Event& event);
+  void key_down(const SDL_KeyboardEvent& key);
+  void text_typed(const char* utf8);
+  void add_repeated_stroke();
+  int repeat_wait_ms() const;
   void add_stroke(std::string bytes);
   InputState take_input(std::uint64_t read, InputSink& sink);  // a non-waiting read's
   bool deliver(InputSink& sink);  // true when anything was delivered
@@ -94,6 +103,9 @@ class SdlPlatform final : public Platform {
   InsertionPoint insertion_point_;
   PointerHider pointer_;
   bool pointer_hidden_ = false;
+  TypematicRepeat repeat_;
+  std::optional<int> text_key_;  // the key just pressed, whose text may follow
+  bool drop_text_ = false;       // the text that follows comes of the desktop's repeat
   // What arrived since the game last asked.
   std::deque<std::string> strokes_;
   bool break_pending_ = false;
