@@ -38,6 +38,23 @@ TEST(SpeakerSchedule, NotesFollowEachOtherAndTheStatusCountsDown) {
   EXPECT_EQ(schedule.status(50'001).periods_left, 0.0);
 }
 
+TEST(SpeakerSchedule, ANoteQueuedLateAfterSeeingTheLastOnePlayingStillJoinsIt) {
+  SpeakerSchedule schedule;
+  const ScheduledNote first = schedule.play(wall_tone, 0);
+  schedule.status(first.end_tick - 100);  // the wait sees its last period
+  schedule.status(first.end_tick + 10);   // and looks again too late
+  const ScheduledNote second = schedule.play(wall_tone, first.end_tick + late_join_ticks);
+  EXPECT_EQ(second.start_tick, first.end_tick);
+  // No status saw the last note playing: the next note starts when it is played.
+  schedule.status(second.end_tick + 1);
+  EXPECT_EQ(schedule.play(wall_tone, second.end_tick + 2).start_tick, second.end_tick + 2);
+  // Seen playing, but queued too long after: no note is placed in the past.
+  const std::int64_t third_end = second.end_tick + 2 + wall_tone_ticks;
+  schedule.status(third_end - 1);
+  EXPECT_EQ(schedule.play(wall_tone, third_end + late_join_ticks + 1).start_tick,
+            third_end + late_join_ticks + 1);
+}
+
 TEST(SpeakerSchedule, ClockConversionsAreExactAndDoNotOverflow) {
   EXPECT_EQ(pit_ticks_from_ns(ns_per_s), 1'193'182);
   EXPECT_EQ(pit_ticks_per_period, 2048);

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <optional>
 
 #include "platform/platform.h"
 #include "platform/sdl/clock.h"
@@ -25,25 +26,43 @@ struct ScheduledNote {
   std::int64_t phase_tick = start_tick;  // the wave's cycles are counted from here
 };
 
+// The game queues a note that follows another once it has seen that one playing its
+// last period. When its thread wakes a little late for that (a busy machine), the
+// playing note ends before the next is queued, and a click of silence would split two
+// notes meant as one; so a note queued this soon after the status that saw the last one
+// playing still joins it (whatever a status found after that: the wait's last look may
+// come after the end). The sound is made some buffers behind the clock, so the joined
+// note is still heard whole.
+constexpr std::int64_t late_join_ticks = pit_ticks_per_period;
+
 class SpeakerSchedule {
  public:
   // Queues a note behind the last one; returns where it lies on the clock.
   ScheduledNote play(Note note, std::int64_t now_tick) {
     drop_finished(now_tick);
-    const bool joins = !notes_.empty();
-    const std::int64_t start = joins ? notes_.back().end_tick : now_tick;
-    const bool same_wave = joins && notes_.back().divisor == note.divisor;
+    const std::optional<ScheduledNote> before =
+        !notes_.empty() ? notes_.back()
+        : seen_playing_ && now_tick - seen_playing_->end_tick <= late_join_ticks
+            ? seen_playing_
+            : std::nullopt;
+    seen_playing_.reset();
+    const std::int64_t start = before ? before->end_tick : now_tick;
+    const bool same_wave = before && before->divisor == note.divisor;
     const ScheduledNote scheduled{
         start, start + static_cast<std::int64_t>(note.periods) * pit_ticks_per_period, note.divisor,
-        same_wave ? notes_.back().phase_tick : start};
+        same_wave ? before->phase_tick : start};
     notes_.push_back(scheduled);
     return scheduled;
   }
 
-  void stop() { notes_.clear(); }
+  void stop() {
+    notes_.clear();
+    seen_playing_.reset();
+  }
 
   SpeakerStatus status(std::int64_t now_tick) {
     drop_finished(now_tick);
+    if (!notes_.empty()) seen_playing_ = notes_.back();
     if (notes_.empty()) return {0, 0.0};
     const double left = static_cast<double>(notes_.front().end_tick - now_tick) /
                         static_cast<double>(pit_ticks_per_period);
@@ -56,6 +75,7 @@ class SpeakerSchedule {
   }
 
   std::deque<ScheduledNote> notes_;
+  std::optional<ScheduledNote> seen_playing_;  // the last note a status saw, since the last play
 };
 
 }  // namespace platform::sdl
