@@ -88,3 +88,32 @@ wait_for_game_end() {
     sleep 0.05
   done
 }
+
+# True while a flight frame is shown: its shield bar's outline (colour 2, 00AA00)
+# starts at the picture's top left, where the other screens leave black.
+flight_shown() {
+  timeout 10 import -window "$window" "$work_dir/now.png" 2>/dev/null || return 2
+  convert "$work_dir/now.png" -depth 8 "$work_dir/now.ppm" 2>/dev/null || return 2
+  python3 - "$work_dir/now.ppm" <<'PY'
+import sys
+data = open(sys.argv[1], 'rb').read()
+fields = data.split(maxsplit=4)
+w, h = int(fields[1]), int(fields[2])
+ph = min(h, w * 3 // 4)
+pw = min(w, ph * 4 // 3)
+x, y = (w - pw) // 2 + pw * 3 // 640, (h - ph) // 2 + ph // 400  # page pixel (1.5, 0.5)
+i = 3 * (y * w + x)
+sys.exit(0 if tuple(fields[4][i:i + 3]) == (0x00, 0xAA, 0x00) else 1)
+PY
+}
+
+# Waits up to $2 seconds until flight_shown gives $1 (0: a flight, 1: no flight).
+wait_until_flight() {
+  for _ in $(seq "$2"); do
+    expect_running "the screen changed"
+    flight_shown
+    [ "$?" = "$1" ] && return 0
+    sleep 1
+  done
+  return 1
+}
