@@ -3,7 +3,7 @@
 
 build_packages=(cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev)
 test_packages=(libgtest-dev libbenchmark-dev xvfb xdotool imagemagick x11-apps x11-utils x11-xserver-utils python3
-               desktop-file-utils appstream man-db)
+               twm desktop-file-utils appstream man-db)
 fuzz_packages=(clang libclang-rt-14-dev python3)
 web_packages=(emscripten nodejs python3)
 # The page's tests: a real browser, and npm for the puppeteer-core that drives it.

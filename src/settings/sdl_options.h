@@ -17,6 +17,7 @@ inline platform::sdl::SdlOptions sdl_options(const Settings& settings,
           .frame_log = settings.frame_log,
           .repeat_delay_ms = settings.repeat_delay_ms,
           .repeat_per_s = settings.repeat_per_s,
+          .pause_unfocused = settings.pause_unfocused,
           .icon = std::move(icon)};
 }
 

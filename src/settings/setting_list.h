@@ -94,6 +94,8 @@ inline constexpr std::array setting_list = {
             WholeNumber{&Settings::repeat_per_s, platform::sdl::max_repeat_per_s,
                         platform::sdl::min_repeat_per_s, platform::sdl::max_repeat_per_s},
             "N", "", true, true, "and then N times a second, never more often than the frames"},
+    Setting{"pause-unfocused", Flag{&Settings::pause_unfocused, true, "run-unfocused"}, "", "",
+            true, false, "pause while the window has lost the keyboard focus, or play on"},
 };
 
 }  // namespace settings

@@ -22,6 +22,7 @@ struct Settings {
   std::string data_dir;    // the folder the game plays in; empty: the player's data folder
   int repeat_delay_ms = 0;  // how long a key is held before it repeats
   int repeat_per_s = 0;     // and how fast it repeats then (never faster than the frames)
+  bool pause_unfocused = false;  // pause while the window has lost the keyboard focus
 };
 
 }  // namespace settings

@@ -24,8 +24,8 @@ def pictures(path):
     with open(path) as f:
         for line in f:
             fields = line.split()
-            if not fields or fields[0].startswith("#"):
-                continue
+            if not fields or fields[0].startswith("#") or len(fields) < 14:
+                continue  # a note, or the line a running game is still writing
             picture = Picture(int(fields[4]), int(fields[6]), fields[8], fields[9])
             if fields[10] != "-":
                 picture.read, picture.read_ns = int(fields[10]), int(fields[11])

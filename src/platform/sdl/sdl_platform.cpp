@@ -105,7 +105,8 @@ SdlPlatform::SdlPlatform(const SdlOptions& options, std::unique_ptr<TapeInput> r
       speaker_(std::make_unique<Speaker>(clock_)),
       replay_(std::move(replay)),
       screenshot_folder_(std::filesystem::current_path()),
-      repeat_(options.repeat_delay_ms, repeat_per_s(options.repeat_per_s, options.frames_per_s)) {
+      repeat_(options.repeat_delay_ms, repeat_per_s(options.repeat_per_s, options.frames_per_s)),
+      pause_unfocused_(options.pause_unfocused) {
   window_opened_ = window_->state();
   if (!replay_) SDL_StartTextInput();
 }
@@ -115,6 +116,7 @@ SdlPlatform::~SdlPlatform() = default;
 void SdlPlatform::show(const std::uint8_t* pixels, int width, int height, const Palette& palette,
                        Show why) {
   pump_events();
+  if (why != Show::now) hold_while_paused();
   if (FrameLog* log = window_->frame_log()) {
     const auto size = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
     log->page(show_name(why), page_digest({pixels, size}));
@@ -130,6 +132,7 @@ void SdlPlatform::show(const std::uint8_t* pixels, int width, int height, const 
 InputState SdlPlatform::poll_input(std::uint64_t read, InputSink& sink) {
   clock_.sleep_until(frame_pacer_.read_time(clock_.now_ns()));
   pump_events();
+  hold_while_paused();
   add_repeated_stroke();
   FrameLog* log = window_->frame_log();
   if (log == nullptr) return take_input(read, sink);
@@ -147,6 +150,7 @@ InputState SdlPlatform::wait_input(InputSink& sink) {
   if (replay_) return wait_replayed(sink);
   for (;;) {
     pump_events();
+    hold_while_paused();
     add_repeated_stroke();
     if (deliver(sink)) return InputState::more;
     SDL_Event event;
@@ -160,6 +164,7 @@ InputState SdlPlatform::wait_replayed(InputSink& sink) {
   const std::int64_t until = clock_.now_ns() + replay_typing_pause_ns;
   do {
     pump_events();
+    hold_while_paused();
     if (deliver(sink)) return InputState::more;
     const int slice_ms = follow_insertion_point(wait_slice_ms);
     clock_.sleep_for(std::min(until - clock_.now_ns(), std::int64_t{slice_ms} * 1'000'000));
@@ -235,6 +240,8 @@ void SdlPlatform::handle(const SDL_Event& event) {
       } else if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
         window_->resized();
         window_->redraw();
+      } else {
+        follow_window_state(event.window.event);
       }
       break;
     case SDL_MOUSEMOTION:
@@ -261,11 +268,56 @@ void SdlPlatform::handle(const SDL_Event& event) {
   }
 }
 
+// Whether the window can be seen and has the keyboard: what pausing goes by. Losing
+// either lets go of every held key, as the window hears no more of them.
+void SdlPlatform::follow_window_state(std::uint8_t what) {
+  switch (what) {
+    case SDL_WINDOWEVENT_MINIMIZED:
+    case SDL_WINDOWEVENT_HIDDEN:
+      minimised_ = true;
+      repeat_.release_all();
+      break;
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+    case SDL_WINDOWEVENT_SHOWN:
+      minimised_ = false;
+      break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+      unfocused_ = true;
+      repeat_.release_all();
+      break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+      unfocused_ = false;
+      break;
+    default:
+      break;
+  }
+}
+
+bool SdlPlatform::paused() const { return minimised_ || (pause_unfocused_ && unfocused_); }
+
+// While the window is minimised or hidden, or (by the setting) has lost the keyboard
+// focus, the game holds where it is: no pictures, no key reads, the speaker silent, and
+// the note over the last picture. It holds between a picture and the next key read, so a
+// paused game goes on exactly where it stopped. Keys struck meanwhile are not the game's;
+// closing the window or a signal ends the hold (and then the game).
+void SdlPlatform::hold_while_paused() {
+  if (!paused() || quit_pending_) return;
+  speaker_->stop();
+  window_->show_paused(true);
+  while (paused() && !quit_pending_) {
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, wait_slice_ms) != 0) handle(event);
+    if (quit_signal_caught()) quit_pending_ = true;
+  }
+  window_->show_paused(false);
+}
+
 // The desktop's repeat is ignored, and the text it types with it: the game repeats a held
 // key itself. A key with a character types it as text right after its press, and then
 // that text is what the key repeats.
 void SdlPlatform::key_down(const SDL_KeyboardEvent& key) {
-  if (key.repeat != 0) {
+  if (key.repeat != 0 || paused()) {
     text_key_.reset();
     drop_text_ = true;
     return;
@@ -303,7 +355,7 @@ void SdlPlatform::key_down(const SDL_KeyboardEvent& key) {
 }
 
 void SdlPlatform::text_typed(const char* utf8) {
-  if (replay_ || drop_text_ || text_belongs_to_control_key(SDL_GetModState())) return;
+  if (replay_ || drop_text_ || paused() || text_belongs_to_control_key(SDL_GetModState())) return;
   const std::string codes = cp437_from_utf8(utf8);
   for (const char code : codes) add_stroke(std::string(1, code));
   if (text_key_ && codes.size() == 1) repeat_.press(*text_key_, codes, clock_.now_ns());

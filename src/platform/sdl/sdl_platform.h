@@ -44,6 +44,7 @@ struct SdlOptions {
   std::string frame_log;                    // a file for the frame log; empty: none
   int repeat_delay_ms = min_repeat_delay_ms;  // a held key's first repeat
   int repeat_per_s = max_repeat_per_s;        // and its rate, at most the frames'
+  bool pause_unfocused = true;  // pause while the window has lost the keyboard focus
   Icon icon;                                // the window's icon; empty: none
 };
 
@@ -77,6 +78,9 @@ class SdlPlatform final : public Platform {
   SdlPlatform(const SdlOptions& options, std::unique_ptr<TapeInput> replay);
   void pump_events();
   void handle(const SDL_Event& event);
+  void follow_window_state(std::uint8_t what);
+  bool paused() const;
+  void hold_while_paused();
   void key_down(const SDL_KeyboardEvent& key);
   void text_typed(const char* utf8);
   void add_repeated_stroke();
@@ -106,6 +110,9 @@ class SdlPlatform final : public Platform {
   TypematicRepeat repeat_;
   std::optional<int> text_key_;  // the key just pressed, whose text may follow
   bool drop_text_ = false;       // the text that follows comes of the desktop's repeat
+  bool pause_unfocused_;
+  bool minimised_ = false;  // or hidden
+  bool unfocused_ = false;
   // What arrived since the game last asked.
   std::deque<std::string> strokes_;
   bool break_pending_ = false;

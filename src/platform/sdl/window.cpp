@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/sdl/insertion_point.h"
+#include "platform/sdl/pause_note.h"
 #include "platform/sdl/window_manager.h"
 
 namespace platform::sdl {
@@ -182,6 +183,12 @@ void Window::render() {
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
   if (picture) SDL_RenderCopy(renderer_, texture_, nullptr, &dest);
+  if (picture && paused_) draw_pause_note(renderer_, dest);
+}
+
+void Window::show_paused(bool paused) {
+  paused_ = paused;
+  redraw();
 }
 
 void Window::rebuild_textures() {

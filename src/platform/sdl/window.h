@@ -32,6 +32,7 @@ class Window {
   void present();
   void redraw();  // draws the last page again and presents it (expose, resize, lost target)
   void rebuild_textures();  // after the renderer lost them
+  void show_paused(bool paused);  // the pause note over the picture, or not; redraws
   // Redraws when the output's size is not the one the picture was last laid out for,
   // whether or not the window system said that it changed.
   void follow_size();
@@ -79,6 +80,7 @@ class Window {
   int height_ = 0;
   Palette palette_{};
   WindowState state_;
+  bool paused_ = false;
   std::unique_ptr<FrameLog> log_;
 };
 
