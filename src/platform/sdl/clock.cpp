@@ -8,7 +8,6 @@
 namespace platform::sdl {
 
 namespace {
-constexpr std::int64_t ns_per_ms = 1'000'000;
 // SDL_Delay sleeps whole milliseconds and may oversleep a little, so it takes all but
 // the last two; a precise sleep takes the rest.
 constexpr std::int64_t precise_sleep_ns = 2 * ns_per_ms;

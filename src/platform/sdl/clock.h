@@ -2,11 +2,20 @@
 // until a given time that really sleeps (never spins).
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 namespace platform::sdl {
 
 constexpr std::int64_t ns_per_s = 1'000'000'000;
+constexpr std::int64_t ns_per_ms = 1'000'000;
+
+// A wait of left_ns in the whole milliseconds an event wait takes: rounded up, at least
+// 1 and at most max_ms.
+constexpr int wait_ms_for(std::int64_t left_ns, int max_ms) {
+  return static_cast<int>(
+      std::clamp<std::int64_t>((left_ns + ns_per_ms - 1) / ns_per_ms, 1, max_ms));
+}
 
 class Clock {
  public:

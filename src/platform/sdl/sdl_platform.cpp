@@ -176,10 +176,7 @@ InputState SdlPlatform::wait_replayed(InputSink& sink) {
 // has passed (to notice a signal).
 int SdlPlatform::repeat_wait_ms() const {
   const std::optional<std::int64_t> due = repeat_.next_due_ns();
-  if (!due) return wait_slice_ms;
-  constexpr std::int64_t ns_per_ms = 1'000'000;
-  const std::int64_t left_ns = std::max<std::int64_t>(*due - clock_.now_ns(), 0);
-  return static_cast<int>(std::min<std::int64_t>((left_ns + ns_per_ms - 1) / ns_per_ms, wait_slice_ms));
+  return due ? wait_ms_for(*due - clock_.now_ns(), wait_slice_ms) : wait_slice_ms;
 }
 
 void SdlPlatform::speaker_play(Note note) { speaker_->play(note); }
@@ -200,9 +197,7 @@ int SdlPlatform::follow_insertion_point(int wait_ms) {
   const std::int64_t now = clock_.now_ns();
   window_->set_mark(insertion_point_.mark(now));
   if (!window_->mark_drawn()) window_->redraw();
-  constexpr std::int64_t ns_per_ms = 1'000'000;
-  const std::int64_t until_ms = (insertion_point_.until_change_ns(now) + ns_per_ms - 1) / ns_per_ms;
-  return static_cast<int>(std::clamp<std::int64_t>(until_ms, 1, wait_ms));
+  return wait_ms_for(insertion_point_.until_change_ns(now), wait_ms);
 }
 
 void SdlPlatform::follow_pointer() {
