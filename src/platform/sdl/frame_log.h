@@ -26,8 +26,8 @@ Moment moment_now();
 // the start of presenting (after the wait for the pacing slot) and its end. kind is why
 // the picture is shown (frame, scroll, now); digest the page's page_digest in hex. read
 // is the number of the key read that came last before the picture, read_wall and read_cpu
-// its moment (after the wait for it), strokes what that read took: key strings joined by commas, each as its bytes in decimal
-// joined by colons ("0:77,97" is Right and a); "-" stands for none.
+// its moment (after the wait for it), strokes what that read took: key strings joined by commas,
+// each as its bytes in decimal joined by colons ("0:77,97" is Right and a); "-" stands for none.
 class FrameLog {
  public:
   // Null when the path is empty or cannot be written (reported on stderr).
@@ -38,7 +38,7 @@ class FrameLog {
 
   void note(const std::string& text);  // a line "# text"
   void page(std::string_view kind, std::uint32_t digest);
-  void read(std::uint64_t number);  // a key read, now
+  void read(std::uint64_t number);      // a key read, now
   void stroke(std::string_view bytes);  // taken by the last read
   void drawing() { draw_ = moment_now(); }
   void drawn() { drawn_ = moment_now(); }

@@ -10,8 +10,8 @@ namespace {
 
 constexpr int glyph_w = 5;
 constexpr int glyph_h = 7;
-constexpr int glyph_gap = 1;  // dots between letters
-constexpr int box_margin = 2;  // dots around the word
+constexpr int glyph_gap = 1;    // dots between letters
+constexpr int box_margin = 2;   // dots around the word
 constexpr int page_rows = 200;  // a dot is a page row tall, as the game's own letters are
 
 // The word's letters, a row of five dots to a number, the leftmost dot the highest bit.

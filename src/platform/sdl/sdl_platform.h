@@ -39,13 +39,13 @@ struct SdlOptions {
   bool full_screen = false;
   int width = 0;  // the window's opening size; 0 x 0: as large as fits, up to 960 x 720
   int height = 0;
-  int frames_per_s = default_frames_per_s;  // 0: no pacing
-  std::string_view scale;                   // a scaling mode's name; any other: the default
-  std::string frame_log;                    // a file for the frame log; empty: none
+  int frames_per_s = default_frames_per_s;    // 0: no pacing
+  std::string_view scale;                     // a scaling mode's name; any other: the default
+  std::string frame_log;                      // a file for the frame log; empty: none
   int repeat_delay_ms = min_repeat_delay_ms;  // a held key's first repeat
   int repeat_per_s = max_repeat_per_s;        // and its rate, at most the frames'
-  bool pause_unfocused = true;  // pause while the window has lost the keyboard focus
-  Icon icon;                                // the window's icon; empty: none
+  bool pause_unfocused = true;                // pause while the window has lost the keyboard focus
+  Icon icon;                                  // the window's icon; empty: none
 };
 
 class SdlPlatform final : public Platform {
@@ -87,7 +87,7 @@ class SdlPlatform final : public Platform {
   int repeat_wait_ms() const;
   void add_stroke(std::string bytes);
   InputState take_input(std::uint64_t read, InputSink& sink);  // a non-waiting read's
-  bool deliver(InputSink& sink);  // true when anything was delivered
+  bool deliver(InputSink& sink);                               // true when anything was delivered
   InputState wait_replayed(InputSink& sink);
   void save_screenshot();  // F12: the visible page into the current folder
   // Shows the insertion point as its blinking has it now; returns the milliseconds

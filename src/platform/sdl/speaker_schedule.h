@@ -40,11 +40,12 @@ class SpeakerSchedule {
   // Queues a note behind the last one; returns where it lies on the clock.
   ScheduledNote play(Note note, std::int64_t now_tick) {
     drop_finished(now_tick);
-    const std::optional<ScheduledNote> before =
-        !notes_.empty() ? notes_.back()
-        : seen_playing_ && now_tick - seen_playing_->end_tick <= late_join_ticks
-            ? seen_playing_
-            : std::nullopt;
+    std::optional<ScheduledNote> before;  // the note this one follows, if it follows one
+    if (!notes_.empty()) {
+      before = notes_.back();
+    } else if (seen_playing_ && now_tick - seen_playing_->end_tick <= late_join_ticks) {
+      before = seen_playing_;
+    }
     seen_playing_.reset();
     const std::int64_t start = before ? before->end_tick : now_tick;
     const bool same_wave = before && before->divisor == note.divisor;
