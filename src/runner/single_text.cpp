@@ -97,8 +97,6 @@ bool nine_digits(std::uint32_t m, int e, std::uint64_t& d, int& x) {
   return true;
 }
 
-// The general formatting; the WebAssembly build's C++ library has no to_chars for reals,
-// and uses printf's.
 // "00" to "99", two digits at a time.
 constexpr std::array<char, 200> digit_pairs = [] {
   std::array<char, 200> pairs{};
@@ -122,6 +120,8 @@ void write_nine_digits(std::uint32_t d, std::array<char, 2 * digits>& text) {
   write_four_digits(low_eight % 10'000, &text[5]);
 }
 
+// The general formatting; the WebAssembly build's C++ library has no to_chars for reals,
+// and uses printf's.
 std::size_t general_text(float value, std::array<char, single_text_capacity>& out) {
 #ifdef __cpp_lib_to_chars
   const auto result =
