@@ -87,7 +87,8 @@ class Platform {
   // Every call comes on the game's thread.
 
   // Shows a page: width * height colour numbers, row by row from the top. A paced
-  // platform may sleep first until the picture's slot.
+  // platform may sleep first until the picture's slot. The pixels are valid for the call
+  // only: the screen hands the flight's two pages back and forth, so keep a copy.
   virtual void show(const std::uint8_t* pixels, int width, int height, const Palette& palette,
                     Show why) = 0;
 
