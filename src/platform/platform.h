@@ -84,7 +84,8 @@ class Platform {
  public:
   virtual ~Platform() = default;
 
-  // Every call comes on the game's thread.
+  // Every call comes on the game's thread. show, poll_input and wait_input may also
+  // block while the player has the game paused (its window minimised or left).
 
   // Shows a page: width * height colour numbers, row by row from the top. A paced
   // platform may sleep first until the picture's slot. The pixels are valid for the call
