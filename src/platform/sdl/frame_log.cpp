@@ -2,6 +2,8 @@
 
 #include <time.h>
 
+#include "platform/sdl/page_digest.h"
+
 namespace platform::sdl {
 
 namespace {
@@ -28,9 +30,9 @@ FrameLog::~FrameLog() { std::fclose(file_); }
 
 void FrameLog::note(const std::string& text) { std::fprintf(file_, "# %s\n", text.c_str()); }
 
-void FrameLog::page(std::string_view kind, std::uint32_t digest) {
+void FrameLog::page(std::string_view kind, std::span<const std::uint8_t> pixels) {
   kind_ = kind;
-  digest_ = digest;
+  page_ = pixels;
 }
 
 void FrameLog::read(std::uint64_t number) {
@@ -55,7 +57,7 @@ void FrameLog::shown() {
                static_cast<long long>(drawn_.wall_ns), static_cast<long long>(drawn_.cpu_ns),
                static_cast<long long>(present_.wall_ns), static_cast<long long>(present_.cpu_ns),
                static_cast<long long>(shown.wall_ns), static_cast<long long>(shown.cpu_ns),
-               static_cast<int>(kind_.size()), kind_.data(), static_cast<unsigned>(digest_));
+               static_cast<int>(kind_.size()), kind_.data(), static_cast<unsigned>(page_digest(page_)));
   if (read_) {
     std::fprintf(file_, " %llu %lld %lld %s\n", static_cast<unsigned long long>(read_number_),
                  static_cast<long long>(read_at_.wall_ns), static_cast<long long>(read_at_.cpu_ns),

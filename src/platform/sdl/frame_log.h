@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -37,7 +38,9 @@ class FrameLog {
   FrameLog& operator=(const FrameLog&) = delete;
 
   void note(const std::string& text);  // a line "# text"
-  void page(std::string_view kind, std::uint32_t digest);
+  // The page about to be shown; it must stay as it is until shown() (whose line gets its
+  // digest, worked out after the picture is out so as not to hold it up).
+  void page(std::string_view kind, std::span<const std::uint8_t> pixels);
   void read(std::uint64_t number);      // a key read, now
   void stroke(std::string_view bytes);  // taken by the last read
   void drawing() { draw_ = moment_now(); }
@@ -51,7 +54,7 @@ class FrameLog {
   std::FILE* file_;
   Moment draw_{}, drawn_{}, present_{};
   std::string_view kind_ = "now";
-  std::uint32_t digest_ = 0;
+  std::span<const std::uint8_t> page_;
   bool read_ = false;  // a read since the last picture
   std::uint64_t read_number_ = 0;
   Moment read_at_{};

@@ -10,7 +10,6 @@
 #include "platform/sdl/cp437.h"
 #include "platform/sdl/frame_log.h"
 #include "platform/sdl/key_map.h"
-#include "platform/sdl/page_digest.h"
 #include "platform/sdl/quit_signals.h"
 #include "platform/sdl/scale_modes.h"
 #include "platform/sdl/screenshot.h"
@@ -119,7 +118,7 @@ void SdlPlatform::show(const std::uint8_t* pixels, int width, int height, const 
   if (why != Show::now) hold_while_paused();
   if (FrameLog* log = window_->frame_log()) {
     const auto size = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-    log->page(show_name(why), page_digest({pixels, size}));
+    log->page(show_name(why), {pixels, size});
   }
   window_->draw(pixels, width, height, palette);
   if (why == Show::frame) clock_.sleep_until(frame_pacer_.present_time(clock_.now_ns()));
