@@ -18,6 +18,7 @@ inline platform::sdl::SdlOptions sdl_options(const Settings& settings,
           .repeat_delay_ms = settings.repeat_delay_ms,
           .repeat_per_s = settings.repeat_per_s,
           .pause_unfocused = settings.pause_unfocused,
+          .bindings = settings.bindings,
           .icon = std::move(icon)};
 }
 

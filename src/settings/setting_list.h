@@ -10,6 +10,7 @@
 #include <string_view>
 #include <variant>
 
+#include "platform/sdl/binding_table.h"
 #include "platform/sdl/pacing.h"
 #include "platform/sdl/scale_modes.h"
 #include "platform/sdl/typematic_repeat.h"
@@ -47,7 +48,12 @@ struct Choice {
   std::string_view fallback;
 };
 
-using Kind = std::variant<Flag, WholeNumber, Size, Text, Choice>;
+// The keys and controller inputs bound to one of the game's keys, by name ("Left, A").
+struct Binding {
+  platform::sdl::GameKey key;
+};
+
+using Kind = std::variant<Flag, WholeNumber, Size, Text, Choice, Binding>;
 
 struct Setting {
   std::string_view name;
@@ -63,6 +69,12 @@ struct Setting {
 constexpr int min_window_width = 320;
 constexpr int min_window_height = 240;
 constexpr int max_window_side = 16384;
+
+// The keys a player's settings bind: the settings file and the command line take them.
+using platform::sdl::GameKey;
+constexpr Setting binding_setting(GameKey key, std::string_view help) {
+  return {platform::sdl::game_key_row(key).setting, Binding{key}, "INPUTS", "", true, true, help};
+}
 
 inline constexpr std::array setting_list = {
     Setting{"fullscreen", Flag{&Settings::full_screen, false, "window"}, "", "", true, false,
@@ -96,6 +108,13 @@ inline constexpr std::array setting_list = {
             "N", "", true, true, "and then N times a second, never more often than the frames"},
     Setting{"pause-unfocused", Flag{&Settings::pause_unfocused, true, "run-unfocused"}, "", "",
             true, false, "pause while the window has lost the keyboard focus, or play on"},
+    binding_setting(GameKey::up, "the inputs that give Up, which steers up"),
+    binding_setting(GameKey::down, "the inputs that give Down, which steers down"),
+    binding_setting(GameKey::left, "the inputs that give Left, which steers left"),
+    binding_setting(GameKey::right, "the inputs that give Right, which steers right"),
+    binding_setting(GameKey::enter, "the inputs that give Enter, which ends the name"),
+    binding_setting(GameKey::esc, "the inputs that give Esc, which ends a flight"),
+    binding_setting(GameKey::break_key, "the keys that give Ctrl+Break with Ctrl held"),
 };
 
 }  // namespace settings

@@ -63,8 +63,11 @@ std::string joined(std::span<const std::string_view> names) {
 Settings defaults() {
   Settings settings;
   for (const Setting& row : setting_list) {
-    std::visit([&](const auto& k) { settings.*k.field = k.fallback; }, row.kind);
+    std::visit(Overloaded{[&](const Binding&) {},
+                          [&](const auto& k) { settings.*k.field = k.fallback; }},
+               row.kind);
   }
+  settings.bindings = platform::sdl::default_bindings();
   return settings;
 }
 
@@ -89,6 +92,12 @@ bool set_from_text(const Setting& row, std::string_view text, Settings& settings
             settings.*k.field = text;
             return true;
           },
+          [&](const Binding& k) {
+            const auto inputs = platform::sdl::parse_inputs(text);
+            if (!inputs || !platform::sdl::binds(k.key, *inputs)) return false;
+            platform::sdl::rebind(settings.bindings, k.key, *inputs);
+            return true;
+          },
       },
       row.kind);
 }
@@ -105,6 +114,9 @@ std::string value_text(const Setting& row, const Settings& settings) {
           },
           [&](const Text& k) { return settings.*k.field; },
           [&](const Choice& k) { return settings.*k.field; },
+          [&](const Binding& k) {
+            return platform::sdl::inputs_text(settings.bindings[static_cast<std::size_t>(k.key)]);
+          },
       },
       row.kind);
 }
@@ -123,6 +135,12 @@ std::string values_allowed(const Setting& row) {
                         },
                         [](const Text&) { return std::string("any text"); },
                         [](const Choice& k) { return "one of " + joined(k.names); },
+                        [](const Binding& k) {
+                          return std::string(k.key == platform::sdl::GameKey::break_key
+                                                 ? "keys by name, such as Pause, Scroll Lock"
+                                                 : "keys and controller inputs by name, such as "
+                                                   "Up, W, Space, Keypad 8, Pad A, Stick Up");
+                        },
                     },
                     row.kind);
 }

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "platform/sdl/binding_table.h"
+
 namespace settings {
 
 struct WindowSize {
@@ -23,6 +25,7 @@ struct Settings {
   int repeat_delay_ms = 0;  // how long a key is held before it repeats
   int repeat_per_s = 0;     // and how fast it repeats then (never faster than the frames)
   bool pause_unfocused = false;  // pause while the window has lost the keyboard focus
+  platform::sdl::Bindings bindings;  // the keys and controller inputs of the game's keys
 };
 
 }  // namespace settings

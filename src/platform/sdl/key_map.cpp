@@ -1,6 +1,7 @@
 #include "platform/sdl/key_map.h"
 
 #include <array>
+#include <optional>
 
 namespace platform::sdl {
 
@@ -12,13 +13,12 @@ struct ExtendedKey {
   std::uint8_t ctrl_scan_code;  // with Ctrl; 0: the same as alone
 };
 
-// Keys without a character: 0 followed by the PC scan code. One key a row.
+// The keyboard's usages are SDL's scancodes.
+static_assert(SDL_SCANCODE_A == 4 && SDL_SCANCODE_UP == 82 && SDL_SCANCODE_KP_PERIOD == 99);
+
+// Keys without a character, beside the arrows: 0 followed by the PC scan code. One key a row.
 // clang-format off
-constexpr std::array<ExtendedKey, 20> extended_keys = {{
-    {SDL_SCANCODE_UP, 72, 0},
-    {SDL_SCANCODE_DOWN, 80, 0},
-    {SDL_SCANCODE_LEFT, 75, 115},
-    {SDL_SCANCODE_RIGHT, 77, 116},
+constexpr std::array<ExtendedKey, 16> extended_keys = {{
     {SDL_SCANCODE_HOME, 71, 119},
     {SDL_SCANCODE_END, 79, 117},
     {SDL_SCANCODE_PAGEUP, 73, 132},
@@ -41,11 +41,7 @@ constexpr std::array<ExtendedKey, 20> extended_keys = {{
 // The keypad without Num Lock: the same codes as the cursor block (with Num Lock its
 // digits come as text).
 // clang-format off
-constexpr std::array<ExtendedKey, 10> keypad_keys = {{
-    {SDL_SCANCODE_KP_8, 72, 0},
-    {SDL_SCANCODE_KP_2, 80, 0},
-    {SDL_SCANCODE_KP_4, 75, 115},
-    {SDL_SCANCODE_KP_6, 77, 116},
+constexpr std::array<ExtendedKey, 6> keypad_keys = {{
     {SDL_SCANCODE_KP_7, 71, 119},
     {SDL_SCANCODE_KP_1, 79, 117},
     {SDL_SCANCODE_KP_9, 73, 132},
@@ -60,11 +56,9 @@ struct ControlKey {
   char code;
 };
 
-// Keys whose character is a control code, which text input never delivers.
-constexpr std::array<ControlKey, 5> control_keys = {{
-    {SDL_SCANCODE_ESCAPE, 27},
-    {SDL_SCANCODE_RETURN, 13},
-    {SDL_SCANCODE_KP_ENTER, 13},
+// Keys beside Enter and Esc whose character is a control code, which text input never
+// delivers.
+constexpr std::array<ControlKey, 2> control_keys = {{
     {SDL_SCANCODE_BACKSPACE, 8},
     {SDL_SCANCODE_TAB, 9},
 }};
@@ -85,9 +79,26 @@ int control_letter(const SDL_Keysym& key) {
   return 0;
 }
 
+bool types_character(const InputName& key, SDL_Keymod mod) {
+  return key.typing == Typing::always ||
+         (key.typing == Typing::with_num_lock && (mod & KMOD_NUM) != 0);
+}
+
+// The game key a key gives by its binding; none when it is bound to none, or while a
+// line is being entered when it types a character.
+std::optional<GameKey> bound_game_key(const SDL_Keysym& key, const Bindings& bindings,
+                                      bool typing_line) {
+  const Input input = key_input(key.scancode);
+  const std::optional<GameKey> game_key = bound_key(bindings, input);
+  if (!game_key || !typing_line) return game_key;
+  const InputName* name = name_of(input);
+  const bool types = name != nullptr && types_character(*name, static_cast<SDL_Keymod>(key.mod));
+  return types ? std::nullopt : game_key;
+}
+
 }  // namespace
 
-KeyAction key_action(const SDL_KeyboardEvent& event) {
+KeyAction key_action(const SDL_KeyboardEvent& event, const Bindings& bindings, bool typing_line) {
   const SDL_Keysym& key = event.keysym;
   const bool ctrl = (key.mod & KMOD_CTRL) != 0;
   const bool alt = (key.mod & KMOD_ALT) != 0;
@@ -100,8 +111,12 @@ KeyAction key_action(const SDL_KeyboardEvent& event) {
   if (key.scancode == SDL_SCANCODE_F12) {
     return {fresh ? KeyAction::Kind::screenshot : KeyAction::Kind::none, {}};
   }
-  if (ctrl && (key.scancode == SDL_SCANCODE_PAUSE || key.scancode == SDL_SCANCODE_SCROLLLOCK)) {
-    return {KeyAction::Kind::break_key, {}};
+  if (const std::optional<GameKey> game_key = bound_game_key(key, bindings, typing_line)) {
+    if (*game_key != GameKey::break_key) {
+      return {KeyAction::Kind::stroke, game_key_stroke(*game_key, ctrl), true};
+    }
+    // Ctrl+Break's keys count with Ctrl; alone they are any other key.
+    if (ctrl) return {KeyAction::Kind::break_key, {}, true};
   }
   for (const ExtendedKey& extended_key : extended_keys) {
     if (extended_key.scancode == key.scancode) return extended(extended_key, ctrl);

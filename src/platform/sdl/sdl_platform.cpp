@@ -105,6 +105,7 @@ SdlPlatform::SdlPlatform(const SdlOptions& options, std::unique_ptr<TapeInput> r
       replay_(std::move(replay)),
       screenshot_folder_(std::filesystem::current_path()),
       repeat_(options.repeat_delay_ms, repeat_per_s(options.repeat_per_s, options.frames_per_s)),
+      bindings_(options.bindings),
       pause_unfocused_(options.pause_unfocused) {
   window_opened_ = window_->state();
   if (!replay_) SDL_StartTextInput();
@@ -187,6 +188,7 @@ void SdlPlatform::sleep_s(double seconds) {
 }
 
 void SdlPlatform::set_typing_cursor(const TypingCursor& cursor) {
+  typing_line_ = cursor.mode != TypingMode::none;
   const std::int64_t now = clock_.now_ns();
   insertion_point_.set(cursor, now);
   window_->set_mark(insertion_point_.mark(now));
@@ -309,16 +311,16 @@ void SdlPlatform::hold_while_paused() {
 
 // The desktop's repeat is ignored, and the text it types with it: the game repeats a held
 // key itself. A key with a character types it as text right after its press, and then
-// that text is what the key repeats.
+// that text is what the key repeats, unless the key gave the game key bound to it.
 void SdlPlatform::key_down(const SDL_KeyboardEvent& key) {
   if (key.repeat != 0 || paused()) {
     text_key_.reset();
     drop_text_ = true;
     return;
   }
-  drop_text_ = false;
   text_key_.reset();
-  KeyAction action = key_action(key);
+  KeyAction action = key_action(key, bindings_, typing_line_);
+  drop_text_ = action.bound;  // the key gave its binding, not its character
   const int scancode = key.keysym.scancode;
   // Every press takes the repeat over; one that types no stroke just stops it.
   if (!replay_) {

@@ -12,6 +12,7 @@
 
 #include "platform/platform.h"
 #include "platform/posix/posix_file_store.h"
+#include "platform/sdl/binding_table.h"
 #include "platform/sdl/clock.h"
 #include "platform/sdl/insertion_point.h"
 #include "platform/sdl/late_read_pacer.h"
@@ -45,6 +46,7 @@ struct SdlOptions {
   int repeat_delay_ms = min_repeat_delay_ms;  // a held key's first repeat
   int repeat_per_s = max_repeat_per_s;        // and its rate, at most the frames'
   bool pause_unfocused = true;                // pause while the window has lost the keyboard focus
+  Bindings bindings = default_bindings();     // the inputs that give the game's keys
   Icon icon;                                  // the window's icon; empty: none
 };
 
@@ -108,6 +110,8 @@ class SdlPlatform final : public Platform {
   PointerHider pointer_;
   bool pointer_hidden_ = false;
   TypematicRepeat repeat_;
+  Bindings bindings_;
+  bool typing_line_ = false;     // a line is being entered: bound keys type their characters
   std::optional<int> text_key_;  // the key just pressed, whose text may follow
   bool drop_text_ = false;       // the text that follows comes of the desktop's repeat
   bool pause_unfocused_;
