@@ -19,6 +19,7 @@ inline platform::sdl::SdlOptions sdl_options(const Settings& settings,
           .repeat_per_s = settings.repeat_per_s,
           .pause_unfocused = settings.pause_unfocused,
           .bindings = settings.bindings,
+          .test_controller = settings.test_controller,
           .icon = std::move(icon)};
 }
 

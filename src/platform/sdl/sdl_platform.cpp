@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "platform/sdl/controllers.h"
 #include "platform/sdl/cp437.h"
 #include "platform/sdl/frame_log.h"
 #include "platform/sdl/key_map.h"
@@ -14,6 +15,7 @@
 #include "platform/sdl/scale_modes.h"
 #include "platform/sdl/screenshot.h"
 #include "platform/sdl/speaker.h"
+#include "platform/sdl/test_controller.h"
 #include "platform/sdl/window.h"
 #include "platform/sdl/x11_loss.h"
 #include "platform/tape_input.h"
@@ -34,6 +36,15 @@ bool shows_nothing(const char* driver) {
   return driver != nullptr &&
          std::find(invisible_video_drivers.begin(), invisible_video_drivers.end(), driver) !=
              invisible_video_drivers.end();
+}
+
+bool names_a_controller_input(const Bindings& bindings) {
+  for (const std::vector<Input>& inputs : bindings) {
+    for (const Input input : inputs) {
+      if (input.device != Device::key) return true;
+    }
+  }
+  return false;
 }
 
 std::string_view show_name(Show why) {
@@ -109,6 +120,13 @@ SdlPlatform::SdlPlatform(const SdlOptions& options, std::unique_ptr<TapeInput> r
       pause_unfocused_(options.pause_unfocused) {
   window_opened_ = window_->state();
   if (!replay_) SDL_StartTextInput();
+  // SDL's game-controller layer only for a player whose bindings name a controller input.
+  if ((!replay_ && names_a_controller_input(bindings_)) || !options.test_controller.empty()) {
+    controllers_ = std::make_unique<Controllers>();
+  }
+  if (!options.test_controller.empty()) {
+    test_controller_ = std::make_unique<TestController>(options.test_controller);
+  }
 }
 
 SdlPlatform::~SdlPlatform() = default;
@@ -216,6 +234,7 @@ void SdlPlatform::console_error(std::string_view text) {
 WindowState SdlPlatform::window_now() const { return window_->state(); }
 
 void SdlPlatform::pump_events() {
+  if (test_controller_) test_controller_->play(clock_.now_ns(), window_->frame_log());
   SDL_Event event;
   while (SDL_PollEvent(&event) != 0) handle(event);
   window_->follow_size();
@@ -260,6 +279,7 @@ void SdlPlatform::handle(const SDL_Event& event) {
       text_typed(event.text.text);
       break;
     default:
+      if (controllers_) controller_event(event);
       break;
   }
 }
@@ -356,6 +376,42 @@ void SdlPlatform::text_typed(const char* utf8) {
   for (const char code : codes) add_stroke(std::string(1, code));
   if (text_key_ && codes.size() == 1) repeat_.press(*text_key_, codes, clock_.now_ns());
   text_key_.reset();
+}
+
+void SdlPlatform::controller_event(const SDL_Event& event) {
+  std::vector<InputChange> changes;
+  if (!controllers_->handle(event, changes)) return;
+  for (const InputChange& change : changes) controller_input(change);
+  if (controllers_->name() != controller_shown_) show_controller();
+}
+
+// A controller's button or stick way gives the game key bound to it and repeats it
+// while held, as a key does.
+void SdlPlatform::controller_input(const InputChange& change) {
+  const int key = change.input.id();
+  if (!change.pressed || paused()) {  // what is pressed during a pause is not the game's
+    repeat_.release(key);
+    return;
+  }
+  const std::optional<GameKey> game_key = bound_key(bindings_, change.input);
+  const std::string stroke = game_key ? game_key_stroke(*game_key, false) : std::string();
+  if (replay_) {
+    if (game_key == GameKey::esc) quit_pending_ = true;
+    return;
+  }
+  repeat_.press(key, stroke, clock_.now_ns());
+  if (!stroke.empty()) add_stroke(stroke);
+}
+
+void SdlPlatform::show_controller() {
+  controller_shown_ = controllers_->name();
+  const std::string title(window_title);
+  window_->set_title(
+      controller_shown_.empty() ? title : title + " (controller: " + controller_shown_ + ")");
+  if (FrameLog* log = window_->frame_log()) {
+    log->note("controller " + (controller_shown_.empty() ? "none" : controller_shown_) + " at " +
+              std::to_string(moment_now().wall_ns));
+  }
 }
 
 // What the keyboard's own repeat has due joins the strokes that arrived.

@@ -33,6 +33,9 @@ namespace platform::sdl {
 
 class Window;
 class Speaker;
+class Controllers;
+class TestController;
+struct InputChange;
 struct SdlLibrary;
 
 // What the player's settings choose for this platform.
@@ -47,6 +50,7 @@ struct SdlOptions {
   int repeat_per_s = max_repeat_per_s;        // and its rate, at most the frames'
   bool pause_unfocused = true;                // pause while the window has lost the keyboard focus
   Bindings bindings = default_bindings();     // the inputs that give the game's keys
+  std::string test_controller;                // a scripted controller's script; empty: none
   Icon icon;                                  // the window's icon; empty: none
 };
 
@@ -85,6 +89,9 @@ class SdlPlatform final : public Platform {
   void hold_while_paused();
   void key_down(const SDL_KeyboardEvent& key);
   void text_typed(const char* utf8);
+  void controller_event(const SDL_Event& event);
+  void controller_input(const InputChange& change);
+  void show_controller();  // in the window's title and the frame log
   void add_repeated_stroke();
   int repeat_wait_ms() const;
   void add_stroke(std::string bytes);
@@ -104,6 +111,9 @@ class SdlPlatform final : public Platform {
   std::unique_ptr<Window> window_;
   std::unique_ptr<Speaker> speaker_;
   std::unique_ptr<TapeInput> replay_;  // null: the keyboard plays
+  std::unique_ptr<Controllers> controllers_;        // null: no binding names a controller input
+  std::unique_ptr<TestController> test_controller_;  // null: none
+  std::string controller_shown_;                    // the name in the title; empty: none
   std::filesystem::path screenshot_folder_;
   WindowState window_opened_;
   InsertionPoint insertion_point_;

@@ -79,7 +79,7 @@ Window::Window(const WindowState& opening, const ScaleMode& scale, std::unique_p
   // full screen, so that leaving full screen gives it.
   state_ = {false, fit ? units * unit_w : opening.width, fit ? units * unit_h : opening.height};
   // Opened as a window and then made full screen, the same way as F11 does it.
-  window_ = SDL_CreateWindow("trench", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+  window_ = SDL_CreateWindow(window_title.data(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                              state_.width, state_.height,
                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (window_ == nullptr) throw sdl_failure("cannot open a window");
@@ -108,6 +108,8 @@ Window::Window(const WindowState& opening, const ScaleMode& scale, std::unique_p
   if (opening.full_screen) toggle_full_screen();
   redraw();
 }
+
+void Window::set_title(const std::string& title) { SDL_SetWindowTitle(window_, title.c_str()); }
 
 Window::~Window() {
   if (texture_ != nullptr) SDL_DestroyTexture(texture_);

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/platform.h"
@@ -16,6 +18,8 @@
 #include "platform/sdl/window_options.h"
 
 namespace platform::sdl {
+
+constexpr std::string_view window_title = "trench";
 
 class Window {
  public:
@@ -41,6 +45,7 @@ class Window {
   void toggle_full_screen();
   bool full_screen() const;
   void resized();  // notes the size outside full screen
+  void set_title(const std::string& title);
   // Full screen as it is now, and the last size outside it.
   WindowState state() const { return state_; }
 
