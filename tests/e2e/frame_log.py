@@ -35,6 +35,17 @@ def pictures(path):
             yield picture
 
 
+def notes(path, prefix):
+    """The notes that start with prefix and end with "at NS": (the text between, NS)."""
+    found = []
+    with open(path) as f:
+        for line in f:
+            if line.startswith("# " + prefix):
+                text, _, ns = line[2 + len(prefix):].rstrip("\n").rpartition(" at ")
+                found.append((text, int(ns)))
+    return found
+
+
 def main():
     if len(sys.argv) == 3 and sys.argv[1] == "digests":
         for picture in pictures(sys.argv[2]):

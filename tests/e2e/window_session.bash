@@ -54,9 +54,10 @@ start_game() {
     "$build_dir/trench" --data-dir "$work_dir" 2>"$work_dir/stderr.txt") &
   game_pid=$!
   # The first window found can be gone a moment later (SDL may make the window again for
-  # its renderer), so a window that cannot be focused is looked for once more.
+  # its renderer), so a window that cannot be focused is looked for once more. Its title
+  # names the game controller played, if any.
   for _ in 1 2 3; do
-    window=$(timeout 10 xdotool search --sync --name '^trench$' | head -n1) || true
+    window=$(timeout 10 xdotool search --sync --name '^trench($| )' | head -n1) || true
     [ -n "$window" ] || fail "the game's window did not appear"
     timeout 10 xdotool windowfocus --sync "$window" 2>/dev/null && return 0
     expect_running "its window could be focused"
