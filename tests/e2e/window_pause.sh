@@ -97,6 +97,9 @@ for _ in $(seq 40); do
   sleep 0.25
 done
 cmp -s "$work_dir/scores.txt" "$work_dir/start/scores.txt" && fail "no score table written"
+# The table is written at game over, before Esc is read: closed while Esc was still being
+# taken, the window would miss the last picture that the replay then shows.
+sleep 1
 kill -TERM "$game_pid"
 wait_for_game_end 5
 [ "$status" = 0 ] || fail "the game ended with status $status"
