@@ -5,6 +5,7 @@
 #include <charconv>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace platform {
 namespace {
@@ -81,23 +82,30 @@ class LineReader {
   }
 
  private:
+  void add(TapeEntry entry) {
+    if (tape_.size() == max_tape_entries) {
+      fail_at(line_, "more than " + std::to_string(max_tape_entries) + " keys");
+    }
+    tape_.push_back(std::move(entry));
+  }
+
   void read_token(std::uint64_t read) {
     if (text_[pos_] == '"') return read_quoted(read);
     std::string_view word = take_word();
     if (word == ctrl_break_name) {
-      tape_.push_back({read, true, {}});
+      add({read, true, {}});
     } else if (word.starts_with("char:")) {
       auto code = parse_whole<int>(word.substr(5), 1, 255);
       if (!code) fail_at(line_, "char:N needs N from 1 to 255: " + std::string(word));
-      tape_.push_back({read, false, std::string(1, static_cast<char>(*code))});
+      add({read, false, std::string(1, static_cast<char>(*code))});
     } else if (word.starts_with("ext:")) {
       auto code = parse_whole<int>(word.substr(4), 0, 255);
       if (!code) fail_at(line_, "ext:N needs N from 0 to 255: " + std::string(word));
-      tape_.push_back({read, false, std::string{'\0', static_cast<char>(*code)}});
+      add({read, false, std::string{'\0', static_cast<char>(*code)}});
     } else {
       for (const NamedKey& key : named_keys) {
         if (key.name == word) {
-          tape_.push_back({read, false, std::string(key.bytes)});
+          add({read, false, std::string(key.bytes)});
           return;
         }
       }
@@ -113,7 +121,7 @@ class LineReader {
     }
     if (pos_ == text_.size()) fail_at(line_, "missing closing quote");
     if (pos_ == start) fail_at(line_, "empty quoted text");
-    for (std::size_t i = start; i < pos_; ++i) tape_.push_back({read, false, {text_[i]}});
+    for (std::size_t i = start; i < pos_; ++i) add({read, false, {text_[i]}});
     ++pos_;
     if (pos_ < text_.size() && !is_blank(text_[pos_]) && text_[pos_] != '#') {
       fail_at(line_, "a space must follow the closing quote");
@@ -143,7 +151,8 @@ std::string token_for(const TapeEntry& entry) {
 Tape parse_tape(std::string_view text) {
   Tape tape;
   // Most lines hold one entry: room for one a line spares the copies of a growing tape.
-  tape.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
+  tape.reserve(std::min(
+      static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1, max_tape_entries));
   std::uint64_t last_read = 0;
   std::size_t line_number = 0;
   while (!text.empty()) {

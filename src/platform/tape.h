@@ -18,11 +18,15 @@ struct TapeEntry {
 };
 using Tape = std::vector<TapeEntry>;
 
-// The largest tape file a reader accepts. Its bound is memory: the costliest tape is one
-// long quoted text, an entry per byte, and a growing vector briefly holds room for three
-// entries per entry; a quarter of the memory per entry keeps every tape within it.
-constexpr std::size_t max_tape_memory_bytes = 256 * 1024 * 1024;
-constexpr std::size_t max_tape_bytes = max_tape_memory_bytes / (4 * sizeof(TapeEntry));
+// What a reader accepts. The bound is memory: the file's text while it is read, and its
+// entries, one per key (a long quoted text is the costliest kind, an entry per byte). A
+// growing list of entries briefly holds its old and its new room, three entries' room
+// for each entry at the most. The text limit leaves room for a whole game's recording
+// (a steering stroke every frame for hours); the entry limit keeps the rest in bounds.
+constexpr std::size_t max_tape_memory_bytes = 240 * 1024 * 1024;
+constexpr std::size_t max_tape_bytes = 16 * 1024 * 1024;
+constexpr std::size_t max_tape_entries =
+    (max_tape_memory_bytes - max_tape_bytes) / (3 * sizeof(TapeEntry));
 
 struct TapeError : std::runtime_error {
   using std::runtime_error::runtime_error;  // "line N: what is wrong"
