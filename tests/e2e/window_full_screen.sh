@@ -55,16 +55,18 @@ convert "$work_dir/trench-0001.png" -depth 8 "$work_dir/page.ppm" || fail "canno
 expect_page_shown window
 
 # The insertion point: an underline in the cursor's cell, lit in some captures and dark in
-# others within a second; the page has the cell blank.
+# others; the page has the cell blank. Captures come at uneven moments, so that a capture
+# that happens to take one blink period cannot see the same phase every time.
 python3 "$source_dir/tests/e2e/window_matches_page.py" --lit "$work_dir/page.ppm" \
   "$work_dir/page.ppm" "$cursor_cell" && fail "the insertion point is in the page"
 lit=0 dark=0
-for shot in $(seq 8); do
+for shot in $(seq 40); do
+  [ "$lit" -gt 0 ] && [ "$dark" -gt 0 ] && break
   import -window "$window" "$work_dir/blink.png" && convert "$work_dir/blink.png" -depth 8 "$work_dir/blink.ppm" ||
     fail "no capture of the window"
   if python3 "$source_dir/tests/e2e/window_matches_page.py" --lit "$work_dir/blink.ppm" \
     "$work_dir/page.ppm" "$cursor_cell"; then lit=$((lit + 1)); else dark=$((dark + 1)); fi
-  sleep 0.1
+  sleep "0.$((RANDOM % 27 + 5))"
 done
 [ "$lit" -gt 0 ] && [ "$dark" -gt 0 ] || fail "the insertion point does not blink: $lit lit, $dark dark"
 
