@@ -54,15 +54,19 @@ start_game() {
     "$build_dir/trench" --data-dir "$work_dir" 2>"$work_dir/stderr.txt") &
   game_pid=$!
   # The first window found can be gone a moment later (SDL may make the window again for
-  # its renderer), so a window that cannot be focused is looked for once more. Its title
-  # names the game controller played, if any.
-  for _ in 1 2 3; do
-    window=$(timeout 10 xdotool search --sync --name '^trench($| )' | head -n1) || true
-    [ -n "$window" ] || fail "the game's window did not appear"
-    timeout 10 xdotool windowfocus --sync "$window" 2>/dev/null && return 0
+  # its renderer, a window manager wraps it), and a search that meets a window as it goes
+  # fails with an X error, so a search that finds nothing or a window that cannot be
+  # focused is tried again. Its title names the game controller played, if any.
+  window=
+  for _ in 1 2 3 4 5; do
+    window=$(timeout 10 xdotool search --sync --name '^trench($| )' 2>/dev/null | head -n1) || true
+    if [ -n "$window" ]; then
+      timeout 10 xdotool windowfocus --sync "$window" 2>/dev/null && return 0
+    fi
     expect_running "its window could be focused"
     sleep 0.2
   done
+  [ -n "$window" ] || fail "the game's window did not appear"
   fail "cannot focus the game's window"
 }
 
