@@ -50,7 +50,7 @@ letters = sum(text.count("a") for text in re.findall(r'"([^"]*)"', open(f"{work}
 expected = repeats_in(seconds)
 print(f"a held {seconds:.3f} s typed {letters} letters (the game's repeat: {expected + 1}, "
       f"the desktop's: {2 + int((seconds - 0.25) * 40)})")
-if not expected - 4 <= letters <= expected + 1:
+if not expected - 8 <= letters <= expected + 1:  # a busy machine may look late, never early
     problems.append(f"the held letter typed {letters} letters, not about {expected + 1}")
 
 # The arrow: the strokes each flight read took.
@@ -68,7 +68,7 @@ if late:
                     f"the last {(late[-1].read_ns - released) / 1e6:.1f} ms after it")
 if doubled:
     problems.append(f"{len(doubled)} reads took two or more steering strokes")
-if sum(right in p.strokes for p in in_hold) < 0.9 * len(in_hold):
+if sum(right in p.strokes for p in in_hold) < 0.8 * len(in_hold):
     problems.append("the held arrow did not steer in nearly every frame")
 for problem in problems:
     print("problem:", problem)

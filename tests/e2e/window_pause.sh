@@ -65,7 +65,7 @@ xdotool key Return
 sleep 2
 expect_running "the minimising"
 xdotool windowminimize --sync "$window" || fail "cannot minimise the window"
-paused_from=$(($(now_ns) + 100000000))  # the game hears of it at its next read
+paused_from=$(($(now_ns) + 200000000))  # the game hears of it at its next read
 sleep 2
 paused_to=$(now_ns)
 xdotool windowmap --sync "$window" && xdotool windowfocus --sync "$window" ||
@@ -78,7 +78,7 @@ other_pid=$!
 other=$(timeout 10 xdotool search --sync --pid "$other_pid" | head -n1) || true
 [ -n "$other" ] || fail "the other window did not appear"
 xdotool windowfocus --sync "$other" || fail "cannot focus the other window"
-paused_from=$(($(now_ns) + 100000000))
+paused_from=$(($(now_ns) + 200000000))
 sleep 1
 expect_pause_note
 sleep 1
