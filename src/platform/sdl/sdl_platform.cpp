@@ -322,9 +322,8 @@ void SdlPlatform::hold_while_paused() {
   speaker_->stop();
   window_->show_paused(true);
   while (paused() && !quit_pending_) {
-    SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, wait_slice_ms) != 0) handle(event);
-    if (quit_signal_caught()) quit_pending_ = true;
+    SDL_WaitEventTimeout(nullptr, wait_slice_ms);  // until an event comes, leaving it queued
+    pump_events();
   }
   window_->show_paused(false);
 }
