@@ -55,6 +55,61 @@ TEST(SpeakerSchedule, ANoteQueuedLateAfterSeeingTheLastOnePlayingStillJoinsIt) {
             third_end + late_join_ticks + 1);
 }
 
+// A frame's second note, played after the game saw the first one playing and then held
+// up past its end on the clock, as a loaded machine can: within the lead (and the late
+// join after it) the two still sound as one wave. A note played into a silence that the
+// game saw starts afresh.
+TEST(SpeakerSchedule, ANoteHeldUpLessThanTheLeadJoinsTheSoundBeforeIt) {
+  constexpr std::int64_t lead = 10'000;
+  struct Case {
+    const char* what;
+    bool looked;                   // a status while the first one played
+    std::int64_t after_first_end;  // when the second is played, from the first one's end
+    bool joins;
+  };
+  const Case cases[] = {
+      {"while the first plays", false, -wall_tone_ticks / 2, true},
+      {"as the first ends", true, 0, true},
+      {"held up less than the lead", true, lead - 1, true},
+      {"held up the lead and the late join", true, lead + late_join_ticks, true},
+      {"held up longer", true, lead + late_join_ticks + 1, false},
+      {"a frame later", true, 20 * wall_tone_ticks, false},
+      {"after a silence the game saw", false, 0, false},
+  };
+  for (const Case& c : cases) {
+    SpeakerSchedule schedule(lead);
+    const ScheduledNote first = schedule.play(wall_tone, 5000);
+    EXPECT_EQ(first.start_tick, 5000 + lead) << c.what;
+    if (c.looked) schedule.status(5000 + wall_tone_ticks / 3);
+    const std::int64_t played = 5000 + wall_tone_ticks + c.after_first_end;
+    const ScheduledNote second = schedule.play(wall_tone, played);
+    EXPECT_EQ(second.start_tick, c.joins ? first.end_tick : played + lead) << c.what;
+    EXPECT_EQ(second.phase_tick, c.joins ? first.phase_tick : second.start_tick) << c.what;
+    EXPECT_EQ(second.end_tick, second.start_tick + wall_tone_ticks) << c.what;
+  }
+}
+
+// The game waits on its own queue, which the lead does not move: play_tone's wait comes
+// out as without it. A stop silences the sound too, so the next note does not join it.
+TEST(SpeakerSchedule, TheStatusFollowsTheGamesQueueNotTheLead) {
+  constexpr std::int64_t lead = 10'000;
+  SpeakerSchedule schedule(lead);
+  schedule.play(wall_tone, 0);
+  EXPECT_EQ(schedule.status(0).waiting, 0);
+  EXPECT_DOUBLE_EQ(schedule.status(0).periods_left, 3.0);
+  EXPECT_EQ(schedule.status(wall_tone_ticks).periods_left, 0.0);  // still heard: the lead
+
+  // Held up past the first note's end: joined in the sound, a fresh note in the queue.
+  const ScheduledNote second = schedule.play(wall_tone, wall_tone_ticks + 100);
+  EXPECT_EQ(second.start_tick, lead + wall_tone_ticks);
+  EXPECT_EQ(schedule.status(wall_tone_ticks + 100).waiting, 0);
+  EXPECT_DOUBLE_EQ(schedule.status(wall_tone_ticks + 100).periods_left, 3.0);
+
+  schedule.stop();
+  EXPECT_EQ(schedule.play(wall_tone, wall_tone_ticks + 200).start_tick,
+            wall_tone_ticks + 200 + lead);
+}
+
 TEST(SpeakerSchedule, ClockConversionsAreExactAndDoNotOverflow) {
   EXPECT_EQ(pit_ticks_from_ns(ns_per_s), 1'193'182);
   EXPECT_EQ(pit_ticks_per_period, 2048);
