@@ -27,10 +27,10 @@ class Speaker {
   static void fill(void* self, std::uint8_t* stream, int length);
 
   const Clock& clock_;
-  SpeakerSchedule schedule_;  // the game thread's
-  SpeakerRing ring_;          // game thread -> callback
-  SampleTimeline timeline_;   // the callback's
-  std::uint32_t device_ = 0;  // 0: no sound device
+  SpeakerSchedule schedule_{sound_lead_ticks};  // the game thread's
+  SpeakerRing ring_;                            // game thread -> callback
+  SampleTimeline timeline_;                     // the callback's
+  std::uint32_t device_ = 0;                    // 0: no sound device
 };
 
 }  // namespace platform::sdl

@@ -16,6 +16,10 @@ namespace platform::sdl {
 constexpr std::int64_t sample_rate_hz = 48'000;
 constexpr int samples_per_buffer = 512;
 constexpr std::int16_t speaker_amplitude = 3'000;  // of 32,767: a modest volume
+// How long after it is played a note that starts the sound afresh sounds: half a
+// buffer, 5.3 ms, so a note held up that much still joins the one before it, and the
+// sound comes only a little later than the buffers alone make it.
+constexpr std::int64_t sound_lead_ticks = samples_per_buffer / 2 * pit_ticks_per_s / sample_rate_hz;
 
 // Sample n is heard for the clock time n / sample_rate_hz s.
 constexpr std::int64_t sample_from_ns(std::int64_t ns) {
