@@ -17,8 +17,12 @@ constexpr int last_layout_button = SDL_CONTROLLER_BUTTON_DPAD_RIGHT;
 
 }  // namespace
 
-Controllers::Controllers() : started_(SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) {
-  // Controllers already connected arrive as added devices, as those plugged in later do.
+// A controller is heard while the window is in the background, as the game plays on
+// there with --run-unfocused (a paused game takes no presses). Controllers already
+// connected arrive as added devices, as those plugged in later do.
+Controllers::Controllers() {
+  SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+  started_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
 }
 
 Controllers::~Controllers() {
