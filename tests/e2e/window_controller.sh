@@ -26,8 +26,7 @@ start_game TRENCH_FPS=60 TRENCH_FRAME_LOG="$work_dir/frames.log" TRENCH_RECORD="
   TRENCH_TEST_CONTROLLER="$work_dir/pad.script"
 mkdir "$work_dir/start"
 cp "$work_dir/ql.pic" "$work_dir/scores.txt" "$work_dir/start/" || fail "no game files to start from"
-title=$(xdotool getwindowname "$window")
-[ "$title" = "trench (controller: Test controller)" ] || fail "the title does not name the controller: $title"
+wait_for_title "trench (controller: Test controller)" "the controller was plugged in"
 
 # The score table is written at game over.
 for _ in $(seq 240); do

@@ -27,14 +27,6 @@ start_game TRENCH_FRAME_LOG="$work_dir/frames.log" TRENCH_TEST_CONTROLLER="$work
 sleep 2
 python3 "$source_dir/tests/e2e/x_keys.py" hold Right 2 "$work_dir/key.txt" || fail "cannot hold a key"
 # The title follows the unplugging and the plugging in again.
-wait_for_title() {
-  for _ in $(seq 100); do
-    expect_running "$2"
-    [ "$(xdotool getwindowname "$window")" = "$1" ] && return 0
-    sleep 0.1
-  done
-  fail "the title is not \"$1\" after $2: $(xdotool getwindowname "$window")"
-}
 wait_for_title "trench" "the unplugging"
 wait_for_title "trench (controller: Test controller)" "the plugging in"
 kill -TERM "$game_pid"

@@ -70,6 +70,16 @@ start_game() {
   fail "cannot focus the game's window"
 }
 
+# Waits up to 10 seconds for the window's title to be $1, the title $2 should have given.
+wait_for_title() {
+  for _ in $(seq 100); do
+    expect_running "$2"
+    [ "$(xdotool getwindowname "$window")" = "$1" ] && return 0
+    sleep 0.1
+  done
+  fail "the title is not \"$1\" after $2: $(xdotool getwindowname "$window")"
+}
+
 # Fails unless the game is still running (it ends early without its files, for one).
 expect_running() {
   if ! kill -0 "$game_pid" 2>/dev/null; then
