@@ -6,8 +6,8 @@
 #include <optional>
 #include <vector>
 
-#include "platform/sdl/speaker_schedule.h"
 #include "platform/sdl/square_wave.h"
+#include "platform/speaker_schedule.h"
 
 namespace platform::sdl {
 namespace {

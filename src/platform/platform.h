@@ -24,6 +24,9 @@ enum class Show : std::uint8_t {
   scroll,  // the visible page's text window scrolled: the next scroll slot
 };
 
+// Platforms keep time in nanoseconds.
+constexpr std::int64_t ns_per_s = 1'000'000'000;
+
 // The game's pace: frame slots a second, and scroll slots to each frame slot (so the
 // title picture scrolls away in under half a second).
 constexpr int frame_slots_per_s = 30;

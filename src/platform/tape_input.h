@@ -12,6 +12,9 @@
 namespace platform {
 
 constexpr std::uint64_t default_max_reads = 10'000'000;
+// A replay in a window pauses so long before a waiting read's stroke, so that the page
+// as it stands (a prompt, the name typed so far) can be followed.
+constexpr std::int64_t replay_typing_pause_ns = ns_per_s / 8;
 
 class TapeInput {
  public:

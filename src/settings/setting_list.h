@@ -10,10 +10,10 @@
 #include <string_view>
 #include <variant>
 
+#include "platform/pacing.h"
 #include "platform/sdl/binding_table.h"
-#include "platform/sdl/pacing.h"
 #include "platform/sdl/scale_modes.h"
-#include "platform/sdl/typematic_repeat.h"
+#include "platform/typematic_repeat.h"
 #include "settings/settings.h"
 
 namespace settings {
@@ -89,8 +89,8 @@ inline constexpr std::array setting_list = {
             "MODE", "TRENCH_SCALE", true, false,
             "how the picture is scaled to the window"},
     Setting{"fps",
-            WholeNumber{&Settings::frames_per_s, platform::sdl::default_frames_per_s, 0,
-                        platform::sdl::max_frames_per_s},
+            WholeNumber{&Settings::frames_per_s, platform::default_frames_per_s, 0,
+                        platform::max_frames_per_s},
             "N", "TRENCH_FPS", true, false, "frames per second of the flight, 0: unpaced"},
     Setting{"record", Text{&Settings::record, ""}, "FILE", "TRENCH_RECORD", false, true,
             "record every key of the game in FILE, as a tape"},
@@ -99,12 +99,12 @@ inline constexpr std::array setting_list = {
     Setting{"data-dir", Text{&Settings::data_dir, ""}, "DIR", "", false, true,
             "play in DIR (default: the game's data folder)"},
     Setting{"key-repeat-delay",
-            WholeNumber{&Settings::repeat_delay_ms, platform::sdl::min_repeat_delay_ms,
-                        platform::sdl::min_repeat_delay_ms, platform::sdl::max_repeat_delay_ms},
+            WholeNumber{&Settings::repeat_delay_ms, platform::min_repeat_delay_ms,
+                        platform::min_repeat_delay_ms, platform::max_repeat_delay_ms},
             "MS", "", true, true, "a held key repeats after MS milliseconds"},
     Setting{"key-repeat-rate",
-            WholeNumber{&Settings::repeat_per_s, platform::sdl::max_repeat_per_s,
-                        platform::sdl::min_repeat_per_s, platform::sdl::max_repeat_per_s},
+            WholeNumber{&Settings::repeat_per_s, platform::max_repeat_per_s,
+                        platform::min_repeat_per_s, platform::max_repeat_per_s},
             "N", "", true, true, "and then N times a second, never more often than the frames"},
     Setting{"pause-unfocused", Flag{&Settings::pause_unfocused, true, "run-unfocused"}, "", "",
             true, false, "pause while the window has lost the keyboard focus, or play on"},

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cstdint>
 
-namespace platform::sdl {
+#include "platform/platform.h"
 
-constexpr std::int64_t ns_per_s = 1'000'000'000;
+namespace platform::sdl {
 constexpr std::int64_t ns_per_ms = 1'000'000;
 
 // A wait of left_ns in the whole milliseconds an event wait takes: rounded up, at least

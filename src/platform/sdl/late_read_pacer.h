@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "platform/sdl/pacing.h"
+#include "platform/pacing.h"
 
 namespace platform::sdl {
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/sdl/letterbox.h"
+#include "platform/letterbox.h"
 #include "platform/sdl/page_scaler.h"
 
 namespace platform::sdl {

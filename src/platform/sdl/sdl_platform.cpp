@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "platform/cp437.h"
 #include "platform/sdl/controllers.h"
-#include "platform/sdl/cp437.h"
 #include "platform/sdl/frame_log.h"
 #include "platform/sdl/key_map.h"
 #include "platform/sdl/quit_signals.h"
@@ -23,9 +23,7 @@
 namespace platform::sdl {
 
 namespace {
-constexpr std::size_t max_buffered_strokes = 64;  // far more than a player types between reads
-constexpr int wait_slice_ms = 50;                 // how soon a waiting read notices a signal
-constexpr std::int64_t replay_typing_pause_ns = ns_per_s / 8;  // a waiting read's stroke
+constexpr int wait_slice_ms = 50;  // how soon a waiting read notices a signal
 
 // Video drivers that show nothing. SDL falls back on them when no display can be reached;
 // the game then runs unseen, waiting for keys that never come, so they count as no window
@@ -160,7 +158,7 @@ InputState SdlPlatform::poll_input(std::uint64_t read, InputSink& sink) {
 }
 
 InputState SdlPlatform::take_input(std::uint64_t read, InputSink& sink) {
-  deliver(sink);
+  pending_.deliver(sink);
   return replay_ ? replay_->poll(read, sink) : InputState::more;
 }
 
@@ -170,7 +168,7 @@ InputState SdlPlatform::wait_input(InputSink& sink) {
     pump_events();
     hold_while_paused();
     add_repeated_stroke();
-    if (deliver(sink)) return InputState::more;
+    if (pending_.deliver(sink)) return InputState::more;
     SDL_Event event;
     if (SDL_WaitEventTimeout(&event, follow_insertion_point(repeat_wait_ms())) != 0) handle(event);
   }
@@ -183,7 +181,7 @@ InputState SdlPlatform::wait_replayed(InputSink& sink) {
   do {
     pump_events();
     hold_while_paused();
-    if (deliver(sink)) return InputState::more;
+    if (pending_.deliver(sink)) return InputState::more;
     const int slice_ms = follow_insertion_point(wait_slice_ms);
     clock_.sleep_for(std::min(until - clock_.now_ns(), std::int64_t{slice_ms} * 1'000'000));
   } while (clock_.now_ns() < until);
@@ -239,17 +237,17 @@ void SdlPlatform::pump_events() {
   while (SDL_PollEvent(&event) != 0) handle(event);
   window_->follow_size();
   follow_pointer();
-  if (quit_signal_caught() || x11_window_lost()) quit_pending_ = true;
+  if (quit_signal_caught() || x11_window_lost()) pending_.request_quit();
 }
 
 void SdlPlatform::handle(const SDL_Event& event) {
   switch (event.type) {
     case SDL_QUIT:
-      quit_pending_ = true;
+      pending_.request_quit();
       break;
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
-        quit_pending_ = true;
+        pending_.request_quit();
       } else if (event.window.event == SDL_WINDOWEVENT_EXPOSED) {
         window_->redraw();
       } else if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
@@ -318,10 +316,10 @@ bool SdlPlatform::paused() const { return minimised_ || (pause_unfocused_ && unf
 // paused game goes on exactly where it stopped. Keys struck meanwhile are not the game's;
 // closing the window or a signal ends the hold (and then the game).
 void SdlPlatform::hold_while_paused() {
-  if (!paused() || quit_pending_) return;
+  if (!paused() || pending_.quit_requested()) return;
   speaker_->stop();
   window_->show_paused(true);
-  while (paused() && !quit_pending_) {
+  while (paused() && !pending_.quit_requested()) {
     SDL_WaitEventTimeout(nullptr, wait_slice_ms);  // until an event comes, leaving it queued
     pump_events();
   }
@@ -349,13 +347,13 @@ void SdlPlatform::key_down(const SDL_KeyboardEvent& key) {
   switch (action.kind) {
     case KeyAction::Kind::stroke:
       if (!replay_) {
-        add_stroke(std::move(action.bytes));
+        pending_.add_stroke(std::move(action.bytes));
       } else if (action.bytes == "\x1b") {
-        quit_pending_ = true;  // a replay's keys come from its tape: Esc only leaves
+        pending_.request_quit();  // a replay's keys come from its tape: Esc only leaves
       }
       break;
     case KeyAction::Kind::break_key:
-      if (!replay_) break_pending_ = true;
+      if (!replay_) pending_.press_break();
       break;
     case KeyAction::Kind::full_screen:
       window_->toggle_full_screen();
@@ -372,7 +370,7 @@ void SdlPlatform::key_down(const SDL_KeyboardEvent& key) {
 void SdlPlatform::text_typed(const char* utf8) {
   if (replay_ || drop_text_ || paused() || text_belongs_to_control_key(SDL_GetModState())) return;
   const std::string codes = cp437_from_utf8(utf8);
-  for (const char code : codes) add_stroke(std::string(1, code));
+  for (const char code : codes) pending_.add_stroke(std::string(1, code));
   if (text_key_ && codes.size() == 1) repeat_.press(*text_key_, codes, clock_.now_ns());
   text_key_.reset();
 }
@@ -395,11 +393,11 @@ void SdlPlatform::controller_input(const InputChange& change) {
   const std::optional<GameKey> game_key = bound_key(bindings_, change.input);
   const std::string stroke = game_key ? game_key_stroke(*game_key, false) : std::string();
   if (replay_) {
-    if (game_key == GameKey::esc) quit_pending_ = true;
+    if (game_key == GameKey::esc) pending_.request_quit();
     return;
   }
   repeat_.press(key, stroke, clock_.now_ns());
-  if (!stroke.empty()) add_stroke(stroke);
+  if (!stroke.empty()) pending_.add_stroke(stroke);
 }
 
 void SdlPlatform::show_controller() {
@@ -415,7 +413,9 @@ void SdlPlatform::show_controller() {
 
 // What the keyboard's own repeat has due joins the strokes that arrived.
 void SdlPlatform::add_repeated_stroke() {
-  if (std::optional<std::string> stroke = repeat_.due(clock_.now_ns())) add_stroke(*stroke);
+  if (std::optional<std::string> stroke = repeat_.due(clock_.now_ns())) {
+    pending_.add_stroke(*stroke);
+  }
 }
 
 void SdlPlatform::save_screenshot() {
@@ -431,21 +431,6 @@ void SdlPlatform::save_screenshot() {
   } catch (const std::exception& failure) {
     console_error(std::string("trench: cannot save a screenshot: ") + failure.what() + "\n");
   }
-}
-
-void SdlPlatform::add_stroke(std::string bytes) {
-  if (strokes_.size() < max_buffered_strokes) strokes_.push_back(std::move(bytes));
-}
-
-bool SdlPlatform::deliver(InputSink& sink) {
-  const bool any = !strokes_.empty() || break_pending_ || quit_pending_;
-  for (const std::string& bytes : strokes_) sink.key_stroke(bytes);
-  strokes_.clear();
-  if (break_pending_) sink.break_pressed();
-  break_pending_ = false;
-  // A closed window stays closed: every later read hears about it again at once.
-  if (quit_pending_) sink.quit_requested();
-  return any;
 }
 
 }  // namespace platform::sdl

@@ -3,24 +3,24 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "platform/insertion_point.h"
+#include "platform/pacing.h"
+#include "platform/pending_input.h"
 #include "platform/platform.h"
 #include "platform/posix/posix_file_store.h"
 #include "platform/sdl/binding_table.h"
 #include "platform/sdl/clock.h"
-#include "platform/sdl/insertion_point.h"
 #include "platform/sdl/late_read_pacer.h"
-#include "platform/sdl/pacing.h"
 #include "platform/sdl/pointer.h"
-#include "platform/sdl/typematic_repeat.h"
 #include "platform/sdl/window_options.h"
 #include "platform/tape.h"
+#include "platform/typematic_repeat.h"
 
 union SDL_Event;
 struct SDL_KeyboardEvent;
@@ -94,9 +94,7 @@ class SdlPlatform final : public Platform {
   void show_controller();  // in the window's title and the frame log
   void add_repeated_stroke();
   int repeat_wait_ms() const;
-  void add_stroke(std::string bytes);
   InputState take_input(std::uint64_t read, InputSink& sink);  // a non-waiting read's
-  bool deliver(InputSink& sink);                               // true when anything was delivered
   InputState wait_replayed(InputSink& sink);
   void save_screenshot();  // F12: the visible page into the current folder
   // Shows the insertion point as its blinking has it now; returns the milliseconds
@@ -127,10 +125,7 @@ class SdlPlatform final : public Platform {
   bool pause_unfocused_;
   bool minimised_ = false;  // or hidden
   bool unfocused_ = false;
-  // What arrived since the game last asked.
-  std::deque<std::string> strokes_;
-  bool break_pending_ = false;
-  bool quit_pending_ = false;
+  PendingInput pending_;  // what arrived since the game last asked
   posix::PosixFileStore files_;
 };
 

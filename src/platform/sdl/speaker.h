@@ -7,8 +7,8 @@
 
 #include "platform/platform.h"
 #include "platform/sdl/clock.h"
-#include "platform/sdl/speaker_schedule.h"
 #include "platform/sdl/square_wave.h"
+#include "platform/speaker_schedule.h"
 
 namespace platform::sdl {
 

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "platform/sdl/speaker_schedule.h"
+#include "platform/speaker_schedule.h"
 
 namespace platform::sdl {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/sdl/insertion_point.h"
+#include "platform/insertion_point.h"
 #include "platform/sdl/pause_note.h"
 #include "platform/sdl/window_manager.h"
 

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "platform/sdl/cp437.h"
+#include "platform/cp437.h"
 
 namespace platform::web {
 
@@ -130,7 +130,7 @@ KeyAction key_action(const KeyPress& press) {
   }
   // Ctrl with Alt is AltGr on many layouts: its characters are typed.
   if (is_one_character(press.key)) {
-    const std::string codes = sdl::cp437_from_utf8(press.key);
+    const std::string codes = cp437_from_utf8(press.key);
     if (codes.size() == 1) return stroke(codes);
   }
   return {};

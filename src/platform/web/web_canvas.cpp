@@ -5,8 +5,8 @@
 
 #include <cmath>
 
-#include "platform/sdl/insertion_point.h"
-#include "platform/sdl/letterbox.h"
+#include "platform/insertion_point.h"
+#include "platform/letterbox.h"
 
 namespace platform::web {
 
@@ -83,7 +83,7 @@ void WebCanvas::redraw() {
   const std::uint8_t* shown = pixels_.data();
   if (mark_.mode != TypingMode::none) {
     marked_ = pixels_;
-    sdl::draw_mark(mark_, marked_, width_, height_);
+    draw_mark(mark_, marked_, width_, height_);
     shown = marked_.data();
   }
   rgba_.resize(pixels_.size() * 4);
@@ -97,9 +97,9 @@ void WebCanvas::redraw() {
   int out_w = 0;
   int out_h = 0;
   output_size(out_w, out_h);
-  const sdl::Rect box = sdl::letterbox(out_w, out_h);
+  const Rect box = letterbox(out_w, out_h);
   page_draw_picture(rgba_.data(), width_, height_, out_w, out_h, box.x, box.y, box.w, box.h,
-                    sdl::whole_multiple(box.w, width_), sdl::whole_multiple(box.h, height_));
+                    whole_multiple(box.w, width_), whole_multiple(box.h, height_));
 }
 
 void WebCanvas::toggle_full_screen() { page_toggle_full_screen(); }

@@ -11,9 +11,8 @@
 namespace platform::web {
 
 namespace {
-constexpr std::size_t max_buffered_strokes = 64;  // far more than a player types between reads
-constexpr double wait_slice_ms = 50;              // how often a waiting read looks again
-constexpr double replay_typing_pause_ms = 125;    // before a replayed waiting read's stroke
+constexpr double wait_slice_ms = 50;  // how often a waiting read looks again
+constexpr double replay_typing_pause_ms = static_cast<double>(replay_typing_pause_ns) / 1e6;
 
 // clang-format off
 // The time of the page's latest animation frame (ms of performance.now).
@@ -73,13 +72,13 @@ void WebPlatform::show(const std::uint8_t* pixels, int width, int height, const 
 }
 
 InputState WebPlatform::poll_input(std::uint64_t read, InputSink& sink) {
-  deliver(sink);
+  pending_.deliver(sink);
   return replay_ ? replay_->poll(read, sink) : InputState::more;
 }
 
 InputState WebPlatform::wait_input(InputSink& sink) {
   if (replay_) return wait_replayed(sink);
-  while (!deliver(sink)) page_wait_for_event(follow_insertion_point(wait_slice_ms));
+  while (!pending_.deliver(sink)) page_wait_for_event(follow_insertion_point(wait_slice_ms));
   return InputState::more;
 }
 
@@ -102,7 +101,7 @@ double WebPlatform::follow_insertion_point(double wait_ms) {
 InputState WebPlatform::wait_replayed(InputSink& sink) {
   const double until_ms = emscripten_get_now() + replay_typing_pause_ms;
   for (double left = replay_typing_pause_ms; left > 0; left = until_ms - emscripten_get_now()) {
-    if (deliver(sink)) return InputState::more;
+    if (pending_.deliver(sink)) return InputState::more;
     page_wait_for_event(std::min(left, wait_slice_ms));
   }
   return replay_->wait(sink);
@@ -137,13 +136,13 @@ bool WebPlatform::key_down(const EmscriptenKeyboardEvent& event) {
   switch (action.kind) {
     case KeyAction::Kind::stroke:
       if (!replay_) {
-        add_stroke(action.bytes);
+        pending_.add_stroke(action.bytes);
       } else if (is_escape(action)) {
-        quit_pending_ = true;  // a replay's keys come from its tape: Esc only leaves
+        pending_.request_quit();  // a replay's keys come from its tape: Esc only leaves
       }
       break;
     case KeyAction::Kind::break_key:
-      if (!replay_) break_pending_ = true;
+      if (!replay_) pending_.press_break();
       break;
     case KeyAction::Kind::full_screen:
       canvas_.toggle_full_screen();
@@ -153,21 +152,6 @@ bool WebPlatform::key_down(const EmscriptenKeyboardEvent& event) {
   }
   page_wake_waiter();
   return action.browser_keeps;
-}
-
-void WebPlatform::add_stroke(std::string bytes) {
-  if (strokes_.size() < max_buffered_strokes) strokes_.push_back(std::move(bytes));
-}
-
-bool WebPlatform::deliver(InputSink& sink) {
-  const bool any = !strokes_.empty() || break_pending_ || quit_pending_;
-  for (const std::string& bytes : strokes_) sink.key_stroke(bytes);
-  strokes_.clear();
-  if (break_pending_) sink.break_pressed();
-  break_pending_ = false;
-  // A replay left stays left: every later read hears about it again at once.
-  if (quit_pending_) sink.quit_requested();
-  return any;
 }
 
 }  // namespace platform::web

@@ -5,14 +5,14 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "platform/insertion_point.h"
+#include "platform/pacing.h"
+#include "platform/pending_input.h"
 #include "platform/platform.h"
-#include "platform/sdl/insertion_point.h"
-#include "platform/sdl/pacing.h"
 #include "platform/tape.h"
 #include "platform/tape_input.h"
 #include "platform/web/browser_clock.h"
@@ -50,22 +50,18 @@ class WebPlatform final : public Platform {
   static int on_key_up(int type, const EmscriptenKeyboardEvent* event, void* self);
   static int on_resize(int type, const void* event, void* self);
   bool key_down(const EmscriptenKeyboardEvent& event);  // true: the browser leaves the key
-  void add_stroke(std::string bytes);
-  bool deliver(InputSink& sink);  // true when anything was delivered
   InputState wait_replayed(InputSink& sink);
   double follow_insertion_point(double wait_ms);  // how long the mark stays as it is
 
   BrowserClock clock_;
-  sdl::SlotPacer frame_slots_{frame_slots_per_s};
-  sdl::SlotPacer scroll_slots_{scroll_slots_per_s};
+  SlotPacer frame_slots_{frame_slots_per_s};
+  SlotPacer scroll_slots_{scroll_slots_per_s};
   WebCanvas canvas_;
-  sdl::InsertionPoint insertion_point_;
+  InsertionPoint insertion_point_;
   WebSpeaker speaker_{clock_};
   std::unique_ptr<TapeInput> replay_;  // null: the keyboard plays
   BrowserFileStore files_;
-  std::deque<std::string> strokes_;  // what arrived since the game last asked
-  bool break_pending_ = false;
-  bool quit_pending_ = false;
+  PendingInput pending_;  // what arrived since the game last asked
 };
 
 }  // namespace platform::web

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "platform/platform.h"
-#include "platform/sdl/speaker_schedule.h"
+#include "platform/speaker_schedule.h"
 #include "platform/web/browser_clock.h"
 
 namespace platform::web {
@@ -22,7 +22,7 @@ class WebSpeaker {
 
  private:
   const BrowserClock& clock_;
-  sdl::SpeakerSchedule schedule_;
+  SpeakerSchedule schedule_;
 };
 
 }  // namespace platform::web

@@ -1,10 +1,10 @@
-// Where the picture goes in the window: a 4:3 rectangle, centred, with black bars
+// Where the picture goes in the window or canvas: a 4:3 rectangle, centred, with black bars
 // beside or above it; and the whole multiple of the page that sharp scaling copies.
 #pragma once
 
 #include <algorithm>
 
-namespace platform::sdl {
+namespace platform {
 
 constexpr int aspect_width = 4;  // the picture's shape on the monitor
 constexpr int aspect_height = 3;
@@ -26,4 +26,4 @@ constexpr int whole_multiple(int final_side, int page_side) {
   return std::max(1, final_side / page_side);
 }
 
-}  // namespace platform::sdl
+}  // namespace platform

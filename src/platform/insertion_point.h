@@ -9,9 +9,8 @@
 #include <span>
 
 #include "platform/platform.h"
-#include "platform/sdl/clock.h"
 
-namespace platform::sdl {
+namespace platform {
 
 // Lit for sixteen 60 Hz frames, dark for sixteen, like the PC's text cursor.
 constexpr std::int64_t blink_half_period_ns = ns_per_s * 16 / 60;
@@ -66,4 +65,4 @@ inline void draw_mark(const TypingCursor& mark, std::span<std::uint8_t> picture,
   }
 }
 
-}  // namespace platform::sdl
+}  // namespace platform

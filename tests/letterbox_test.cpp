@@ -1,9 +1,9 @@
 // Where the 4:3 picture sits in the window, and the whole-multiple step of the scaling.
 #include <gtest/gtest.h>
 
-#include "platform/sdl/letterbox.h"
+#include "platform/letterbox.h"
 
-namespace platform::sdl {
+namespace platform {
 namespace {
 
 TEST(Letterbox, CentresTheLargestFourByThreeRectangle) {
@@ -31,4 +31,4 @@ TEST(Letterbox, WholeMultipleIsTheLargestThatFits) {
 }
 
 }  // namespace
-}  // namespace platform::sdl
+}  // namespace platform

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "pixel_picture.h"
-#include "platform/sdl/insertion_point.h"
+#include "platform/insertion_point.h"
 
-namespace platform::sdl {
+namespace platform {
 namespace {
 
 // A 24 x 8 picture: its middle cell holds a character (colour 15 on 0), the cells beside
@@ -67,4 +67,4 @@ TEST(InsertionPoint, LitAtOnceAfterAMoveThenBlinking) {
 }
 
 }  // namespace
-}  // namespace platform::sdl
+}  // namespace platform

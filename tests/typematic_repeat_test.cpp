@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/sdl/typematic_repeat.h"
+#include "platform/typematic_repeat.h"
 
-namespace platform::sdl {
+namespace platform {
 namespace {
 
 enum class Op { press, release, release_all, look };
@@ -108,4 +108,4 @@ TEST(TypematicRepeat, RateNeverOutrunsTheFrames) {
 }
 
 }  // namespace
-}  // namespace platform::sdl
+}  // namespace platform

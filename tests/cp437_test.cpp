@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "platform/sdl/cp437.h"
+#include "platform/cp437.h"
 
-namespace platform::sdl {
+namespace platform {
 namespace {
 
 std::string utf8(char32_t c) {
@@ -57,4 +57,4 @@ TEST(TextInput, EveryUpperCodeHasOneCharacter) {
 }
 
 }  // namespace
-}  // namespace platform::sdl
+}  // namespace platform

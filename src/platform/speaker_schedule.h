@@ -13,9 +13,8 @@
 #include <optional>
 
 #include "platform/platform.h"
-#include "platform/sdl/clock.h"
 
-namespace platform::sdl {
+namespace platform {
 
 // Whole ticks elapsed after ns nanoseconds (split so that nothing overflows).
 constexpr std::int64_t pit_ticks_from_ns(std::int64_t ns) {
@@ -91,4 +90,4 @@ class SpeakerSchedule {
   bool saw_playing_ = false;  // a status has reported a note since the last one was played
 };
 
-}  // namespace platform::sdl
+}  // namespace platform

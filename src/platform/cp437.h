@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace platform::sdl {
+namespace platform {
 
 // The characters of codes 128 to 255, as Unicode code points.
 constexpr std::array<char32_t, 128> cp437_upper_half = {
@@ -73,4 +73,4 @@ inline std::string cp437_from_utf8(std::string_view utf8) {
   return codes;
 }
 
-}  // namespace platform::sdl
+}  // namespace platform

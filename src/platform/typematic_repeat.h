@@ -15,9 +15,9 @@
 #include <optional>
 #include <string>
 
-#include "platform/sdl/clock.h"
+#include "platform/platform.h"
 
-namespace platform::sdl {
+namespace platform {
 
 // The PC keyboard's typematic range, and the rate that fills no queue: one a frame.
 constexpr int min_repeat_delay_ms = 250;
@@ -75,4 +75,4 @@ class TypematicRepeat {
   std::int64_t next_ns_ = 0;
 };
 
-}  // namespace platform::sdl
+}  // namespace platform

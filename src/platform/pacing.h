@@ -5,9 +5,8 @@
 #include <cstdint>
 
 #include "platform/platform.h"
-#include "platform/sdl/clock.h"
 
-namespace platform::sdl {
+namespace platform {
 
 constexpr int default_frames_per_s = frame_slots_per_s;
 constexpr int max_frames_per_s = 1000;  // 0 means no pacing
@@ -46,4 +45,4 @@ class SlotPacer {
   std::int64_t count_ = 0;
 };
 
-}  // namespace platform::sdl
+}  // namespace platform
