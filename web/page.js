@@ -31,8 +31,9 @@
         this.waiters = this.waiters.filter((w) => time < w.slot - this.interval / 2);
         for (const w of due) w.resolve(time);
       },
+      // Always a frame still to come, so that the picture is drawn in the frame whose
+      // time the page records, however late the game asks.
       waitFor(slot) {
-        if (this.time >= slot - this.interval / 2) return Promise.resolve(this.time);
         return new Promise((resolve) => this.waiters.push({slot, resolve}));
       },
     },

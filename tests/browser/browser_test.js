@@ -132,7 +132,9 @@ async function replayedPictures(browser, origin) {
   deviations.sort((a, b) => a - b);
   const p99 = deviations[Math.min(deviations.length - 1, Math.ceil(deviations.length * 0.99) - 1)];
   const worst = deviations[deviations.length - 1];
-  console.log(`pacing: ${deviations.length} frame intervals, 99th percentile ${p99.toFixed(2)} ms ` +
+  const off = deviations.filter((d) => d > allowedDeviationMs).length;
+  console.log(`pacing: ${deviations.length} frame intervals, ${off} off by more than ${allowedDeviationMs} ms, ` +
+              `99th percentile ${p99.toFixed(2)} ms ` +
               `from ${slotMs.toFixed(1)} ms (worst ${worst.toFixed(2)} ms)`);
   if (p99 > allowedDeviationMs) fail(`frame intervals stray ${p99.toFixed(2)} ms at the 99th percentile`);
 }

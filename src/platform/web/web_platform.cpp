@@ -12,14 +12,22 @@ namespace platform::web {
 
 namespace {
 constexpr double wait_slice_ms = 50;  // how often a waiting read looks again
+// How long before its slot a paced frame reads its key: time enough to draw the frame,
+// and for a timer of a busy page to come late, before the slot's animation frame.
+constexpr double late_read_margin_ms = 6;
+constexpr std::int64_t frame_period_ns = ns_per_s / frame_slots_per_s;
 constexpr double replay_typing_pause_ms = static_cast<double>(replay_typing_pause_ns) / 1e6;
 
 // clang-format off
-// The time of the page's latest animation frame (ms of performance.now).
-EM_JS(double, page_frame_time, (), { return Module.trenchPage.frames.time; });
+// The time of the page's next animation frame (ms of performance.now): the earliest a
+// picture drawn now can be seen.
+EM_JS(double, page_next_frame_time, (), {
+  const frames = Module.trenchPage.frames;
+  return frames.time + frames.interval;
+});
 
-// Waits for the first animation frame that lies no more than half a frame before
-// `slot_ms` (at once if the latest one already does) and returns its time.
+// Waits for the first animation frame still to come that lies no more than half a frame
+// before `slot_ms`, and returns its time.
 EM_ASYNC_JS(double, page_wait_for_frame, (double slot_ms), {
   return await Module.trenchPage.frames.waitFor(slot_ms);
 });
@@ -28,6 +36,12 @@ EM_ASYNC_JS(double, page_wait_for_frame, (double slot_ms), {
 // digest of the page (for the tests and the page's own measurement).
 EM_JS(void, page_picture_shown, (const std::uint8_t* pixels, int count, double frame_ms, int frame), {
   Module.trenchPage.pictureShown(HEAPU8.subarray(pixels, pixels + count), frame_ms, frame !== 0);
+});
+
+// Sleeps until `page_ms` of the page's clock (not at all once that has passed).
+EM_ASYNC_JS(void, page_sleep_until, (double page_ms), {
+  const left = page_ms - performance.now();
+  if (left > 0) await new Promise((resolve) => setTimeout(resolve, left));
 });
 
 // Waits until a key event wakes it (page_wake_waiter) or `timeout_ms` have passed.
@@ -60,18 +74,30 @@ WebPlatform::~WebPlatform() {
 
 // A frame or a scroll waits for its slot on the animation frames' clock, so the slots
 // lie on the frames the browser shows and every picture goes out on the frame of its slot.
+// A frame takes the slot its key read claimed, unless that claim has lapsed (it comes more
+// than a slot late, after a title or a hidden tab).
 void WebPlatform::show(const std::uint8_t* pixels, int width, int height, const Palette& palette,
                        Show why) {
-  double frame_ms = page_frame_time();
-  if (why == Show::frame) frame_ms = page_wait_for_frame(
-      clock_.page_ms_from_ns(frame_slots_.next_slot(clock_.ns_from_page_ms(frame_ms))));
-  if (why == Show::scroll) frame_ms = page_wait_for_frame(
-      clock_.page_ms_from_ns(scroll_slots_.next_slot(clock_.ns_from_page_ms(frame_ms))));
+  double frame_ms = page_next_frame_time();
+  const std::int64_t frame_now = clock_.ns_from_page_ms(frame_ms);
+  if (why == Show::frame) {
+    const bool claimed = claimed_slot_ && frame_now - *claimed_slot_ <= frame_period_ns;
+    const std::int64_t slot = claimed ? *claimed_slot_ : frame_slots_.next_slot(frame_now);
+    frame_ms = page_wait_for_frame(clock_.page_ms_from_ns(slot));
+  }
+  if (why == Show::scroll) {
+    frame_ms = page_wait_for_frame(clock_.page_ms_from_ns(scroll_slots_.next_slot(frame_now)));
+  }
+  claimed_slot_.reset();
   canvas_.draw(pixels, width, height, palette);
   page_picture_shown(pixels, width * height, frame_ms, why == Show::frame ? 1 : 0);
 }
 
+// A frame's key read comes as late as its slot allows: it claims the next slot and waits
+// until just before it, so a key struck meanwhile is on the slot's picture.
 InputState WebPlatform::poll_input(std::uint64_t read, InputSink& sink) {
+  claimed_slot_ = frame_slots_.next_slot(clock_.ns_from_page_ms(page_next_frame_time()));
+  page_sleep_until(clock_.page_ms_from_ns(*claimed_slot_) - late_read_margin_ms);
   pending_.deliver(sink);
   return replay_ ? replay_->poll(read, sink) : InputState::more;
 }
@@ -129,10 +155,12 @@ int WebPlatform::on_resize(int, const void*, void* self) {
 
 bool WebPlatform::key_down(const EmscriptenKeyboardEvent& event) {
   speaker_.start_sound();  // a key press is a gesture: from now on the page may sound
-  const KeyAction action = key_action({event.code, event.key, event.ctrlKey != 0,
-                                       event.altKey != 0});
+  const KeyAction action =
+      key_action({event.code, event.key, event.ctrlKey != 0, event.altKey != 0});
+  // The keys that mean nothing to the game stay the browser's.
+  const bool keeps = action.kind == KeyAction::Kind::none || action.browser_keeps;
   // The browser's own repeat is ignored.
-  if (event.repeat != 0) return action.kind == KeyAction::Kind::none || action.browser_keeps;
+  if (event.repeat != 0) return keeps;
   switch (action.kind) {
     case KeyAction::Kind::stroke:
       if (!replay_) {
@@ -151,7 +179,7 @@ bool WebPlatform::key_down(const EmscriptenKeyboardEvent& event) {
       return true;
   }
   page_wake_waiter();
-  return action.browser_keeps;
+  return keeps;
 }
 
 }  // namespace platform::web

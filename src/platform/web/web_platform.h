@@ -56,6 +56,7 @@ class WebPlatform final : public Platform {
   BrowserClock clock_;
   SlotPacer frame_slots_{frame_slots_per_s};
   SlotPacer scroll_slots_{scroll_slots_per_s};
+  std::optional<std::int64_t> claimed_slot_;  // the frame slot a key read claimed
   WebCanvas canvas_;
   InsertionPoint insertion_point_;
   WebSpeaker speaker_{clock_};
