@@ -6,7 +6,7 @@
 // Checks, in order: a tape replayed in the page shows the same pictures as the frame
 // dumps, at 30 frames a second; a whole cycle played with key events keeps its score table
 // in IndexedDB across a reload, and sound starts with the first key; the page plays on
-// where the browser has no Web Audio.
+// where the browser has no Web Audio, and F11 shows it full screen.
 'use strict';
 
 const fs = require('fs');
@@ -206,6 +206,16 @@ async function withoutAudio(browser, origin) {
     fail('without Web Audio: ' + JSON.stringify(state));
   }
   console.log('no audio: the page says so, and the flight goes on');
+
+  await page.keyboard.press('F11');
+  await until(page, 'full screen', () => document.fullscreenElement !== null, 5000);
+  await sleep(300);
+  const [width, height] = await page.evaluate(() =>
+    [document.getElementById('screen').width, document.getElementById('screen').height]);
+  if (width !== 800 || height !== 760) fail(`full screen, the canvas is ${width} x ${height}`);
+  await page.keyboard.press('F11');
+  await until(page, 'the end of full screen', () => document.fullscreenElement === null, 5000);
+  console.log('full screen: on and off with F11, the canvas as large as the screen');
   await page.close();
 }
 
