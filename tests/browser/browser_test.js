@@ -5,8 +5,8 @@
 //   node browser_test.js PAGE_DIR WORK_DIR
 // Checks, in order: a tape replayed in the page shows the same pictures as the frame
 // dumps, at 30 frames a second; a whole cycle played with key events keeps its score table
-// in IndexedDB across a reload, and sound starts with the first key; the page plays on
-// where the browser has no Web Audio, and F11 shows it full screen.
+// in IndexedDB across a reload, a held key repeats, and sound starts with the first key;
+// the page plays on where the browser has no Web Audio, and F11 shows it full screen.
 'use strict';
 
 const fs = require('fs');
@@ -161,6 +161,12 @@ async function playedCycle(browser, origin) {
     await page.keyboard.press(key);
     await sleep(300);
   }
+  // Held for 0.7 s: one press, and the game's own repeat after 250 ms at 30 a second.
+  const held = Date.now();
+  await page.keyboard.down('ArrowDown');
+  await sleep(700);
+  await page.keyboard.up('ArrowDown');
+  const heldMs = Date.now() - held;
   await shot(page, 'flight');
   // The table is committed at game over, before the high-score screen shows.
   await until(page, 'the score table in IndexedDB', async () =>
@@ -176,6 +182,12 @@ async function playedCycle(browser, origin) {
     new TextDecoder().decode(window.trenchPage.files.memory.get('trench.tape')));
   const scores = await storedScores(page);
   fs.writeFileSync(path.join(workDir, 'cycle.tape'), tape);
+  const downs = tape.split('\n').filter((line) => /^\d+ down$/.test(line)).length;
+  // At most one stroke a frame, and none before the delay.
+  if (downs < 5 || downs > 2 + (heldMs - 250) / slotMs) {
+    fail(`a key held for ${heldMs} ms gave ${downs} strokes`);
+  }
+  console.log(`keys: a key held for ${heldMs} ms gave ${downs} strokes`);
   fs.writeFileSync(path.join(workDir, 'stored_scores.txt'), Buffer.from(scores));
 
   await page.reload();

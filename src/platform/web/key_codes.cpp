@@ -136,4 +136,10 @@ KeyAction key_action(const KeyPress& press) {
   return {};
 }
 
+int key_number(std::string_view code) {
+  std::uint32_t hash = 2166136261u;  // FNV-1a
+  for (const char c : code) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+  return static_cast<int>(hash & 0x7FFFFFFF);
+}
+
 }  // namespace platform::web

@@ -31,4 +31,7 @@ struct KeyAction {
 
 KeyAction key_action(const KeyPress& press);
 
+// A number for the key's place (KeyboardEvent.code), as the keyboard's repeat names keys.
+int key_number(std::string_view code);
+
 }  // namespace platform::web

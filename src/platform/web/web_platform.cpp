@@ -61,15 +61,21 @@ WebPlatform::WebPlatform(std::optional<Tape> replay)
       files_(!replay_) {
   emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, 1, on_key_down);
   emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, 1, on_key_up);
-  emscripten_set_resize_callback(
-      EMSCRIPTEN_EVENT_TARGET_WINDOW, this, 1,
-      [](int type, const EmscriptenUiEvent*, void* self) { return on_resize(type, nullptr, self); });
+  emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, 1,
+                                 [](int type, const EmscriptenUiEvent*, void* self) {
+                                   return on_resize(type, nullptr, self);
+                                 });
+  emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, 1,
+                               [](int type, const EmscriptenFocusEvent*, void* self) {
+                                 return on_blur(type, nullptr, self);
+                               });
 }
 
 WebPlatform::~WebPlatform() {
   emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, 1, nullptr);
   emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, 1, nullptr);
   emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, 1, nullptr);
+  emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, 1, nullptr);
 }
 
 // A frame or a scroll waits for its slot on the animation frames' clock, so the slots
@@ -98,14 +104,31 @@ void WebPlatform::show(const std::uint8_t* pixels, int width, int height, const 
 InputState WebPlatform::poll_input(std::uint64_t read, InputSink& sink) {
   claimed_slot_ = frame_slots_.next_slot(clock_.ns_from_page_ms(page_next_frame_time()));
   page_sleep_until(clock_.page_ms_from_ns(*claimed_slot_) - late_read_margin_ms);
+  add_repeated_stroke();
   pending_.deliver(sink);
   return replay_ ? replay_->poll(read, sink) : InputState::more;
 }
 
 InputState WebPlatform::wait_input(InputSink& sink) {
   if (replay_) return wait_replayed(sink);
-  while (!pending_.deliver(sink)) page_wait_for_event(follow_insertion_point(wait_slice_ms));
-  return InputState::more;
+  for (;;) {
+    add_repeated_stroke();
+    if (pending_.deliver(sink)) return InputState::more;
+    page_wait_for_event(follow_insertion_point(repeat_wait_ms(wait_slice_ms)));
+  }
+}
+
+// What the keyboard's own repeat has due joins the strokes that arrived.
+void WebPlatform::add_repeated_stroke() {
+  if (std::optional<std::string> stroke = repeat_.due(clock_.now_ns())) {
+    pending_.add_stroke(*stroke);
+  }
+}
+
+double WebPlatform::repeat_wait_ms(double wait_ms) const {
+  const std::optional<std::int64_t> due = repeat_.next_due_ns();
+  if (!due) return wait_ms;
+  return std::clamp(static_cast<double>(*due - clock_.now_ns()) / 1e6, 0.0, wait_ms);
 }
 
 void WebPlatform::set_typing_cursor(const TypingCursor& cursor) {
@@ -146,7 +169,16 @@ int WebPlatform::on_key_down(int, const EmscriptenKeyboardEvent* event, void* se
   return static_cast<WebPlatform*>(self)->key_down(*event) ? 0 : 1;
 }
 
-int WebPlatform::on_key_up(int, const EmscriptenKeyboardEvent*, void*) { return 0; }
+int WebPlatform::on_key_up(int, const EmscriptenKeyboardEvent* event, void* self) {
+  static_cast<WebPlatform*>(self)->repeat_.release(key_number(event->code));
+  return 0;
+}
+
+// A key let go while the page had no focus sends no key up: nothing repeats any more.
+int WebPlatform::on_blur(int, const void*, void* self) {
+  static_cast<WebPlatform*>(self)->repeat_.release_all();
+  return 0;
+}
 
 int WebPlatform::on_resize(int, const void*, void* self) {
   static_cast<WebPlatform*>(self)->canvas_.redraw();
@@ -159,8 +191,13 @@ bool WebPlatform::key_down(const EmscriptenKeyboardEvent& event) {
       key_action({event.code, event.key, event.ctrlKey != 0, event.altKey != 0});
   // The keys that mean nothing to the game stay the browser's.
   const bool keeps = action.kind == KeyAction::Kind::none || action.browser_keeps;
-  // The browser's own repeat is ignored.
+  // The browser's own repeat is ignored: the game repeats a held key itself. Every press
+  // takes the repeat over; one that types no stroke just stops it.
   if (event.repeat != 0) return keeps;
+  if (!replay_) {
+    repeat_.press(key_number(event.code),
+                  action.kind == KeyAction::Kind::stroke ? action.bytes : "", clock_.now_ns());
+  }
   switch (action.kind) {
     case KeyAction::Kind::stroke:
       if (!replay_) {

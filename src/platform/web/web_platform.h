@@ -15,6 +15,7 @@
 #include "platform/platform.h"
 #include "platform/tape.h"
 #include "platform/tape_input.h"
+#include "platform/typematic_repeat.h"
 #include "platform/web/browser_clock.h"
 #include "platform/web/browser_file_store.h"
 #include "platform/web/web_canvas.h"
@@ -49,9 +50,12 @@ class WebPlatform final : public Platform {
   static int on_key_down(int type, const EmscriptenKeyboardEvent* event, void* self);
   static int on_key_up(int type, const EmscriptenKeyboardEvent* event, void* self);
   static int on_resize(int type, const void* event, void* self);
+  static int on_blur(int type, const void* event, void* self);
   bool key_down(const EmscriptenKeyboardEvent& event);  // true: the browser leaves the key
   InputState wait_replayed(InputSink& sink);
   double follow_insertion_point(double wait_ms);  // how long the mark stays as it is
+  void add_repeated_stroke();
+  double repeat_wait_ms(double wait_ms) const;  // at most until the next repeat is due
 
   BrowserClock clock_;
   SlotPacer frame_slots_{frame_slots_per_s};
@@ -63,6 +67,8 @@ class WebPlatform final : public Platform {
   std::unique_ptr<TapeInput> replay_;  // null: the keyboard plays
   BrowserFileStore files_;
   PendingInput pending_;  // what arrived since the game last asked
+  // The keyboard's own repeat, at the desktop's default delay and rate.
+  TypematicRepeat repeat_{min_repeat_delay_ms, repeat_per_s(max_repeat_per_s, frame_slots_per_s)};
 };
 
 }  // namespace platform::web
