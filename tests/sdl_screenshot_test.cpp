@@ -8,6 +8,7 @@
 #include "devices/screen.h"
 #include "platform/png/png_file.h"
 #include "platform/sdl/screenshot.h"
+#include "temp_dir.h"
 
 namespace platform::sdl {
 namespace {
@@ -22,9 +23,8 @@ TEST(Screenshot, PixelShapeOfTheModes) {
 }
 
 TEST(Screenshot, TakesTheNextFreeNumberAndWritesThePageAndItsSquareCopy) {
-  const fs::path folder = fs::path(testing::TempDir()) / "trench_screenshot_test";
-  fs::remove_all(folder);
-  fs::create_directories(folder);
+  const TempDir temp;  // its own, as test runs may go on side by side
+  const fs::path& folder = temp.path;
   // Number 1 is taken by an unrelated file, number 2 only by its large copy.
   std::ofstream(folder / "trench-0001.png") << "keep";
   std::ofstream(folder / "trench-0002-1600x1200.png") << "keep too";
@@ -48,7 +48,6 @@ TEST(Screenshot, TakesTheNextFreeNumberAndWritesThePageAndItsSquareCopy) {
   EXPECT_EQ(large.width, 1600);
   EXPECT_EQ(large.height, 1200);
   EXPECT_EQ(large.pixels[(6 * 7 + 5) * 1600 + 5 * 3 + 4], page[7 * 320 + 3]);
-  fs::remove_all(folder);
 }
 
 }  // namespace
