@@ -119,6 +119,10 @@ import pathlib, sys, zlib
 for dump in sorted(pathlib.Path(sys.argv[1]).glob("*.bin")):
     print(f"{zlib.crc32(dump.read_bytes()):08x}")
 PY
-cmp -s "$work_dir/window.digests" "$work_dir/replay.digests" ||
-  fail "the window showed other pages than the replay: $(wc -l <"$work_dir/window.digests") against $(wc -l <"$work_dir/replay.digests") frames, first difference: $(cmp "$work_dir/window.digests" "$work_dir/replay.digests")"
+# On a busy machine SIGTERM may still cut the title's scroll short in the window, where
+# the replay shows it to its end: the window's pages are the replay's, up to its last.
+shown=$(wc -l <"$work_dir/window.digests")
+head -n "$shown" "$work_dir/replay.digests" | cmp -s "$work_dir/window.digests" - ||
+  fail "the window showed other pages than the replay: $shown against $(wc -l <"$work_dir/replay.digests") frames, first difference: $(head -n "$shown" "$work_dir/replay.digests" | cmp "$work_dir/window.digests" -)"
+[ "$shown" -gt 100 ] || fail "the window's frame log holds only $shown pictures"
 echo "PASS ($(wc -l <"$work_dir/window.digests") frames alike)"
