@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/sdl/scale_modes.h"
+#include "platform/scale_modes.h"
 #include "settings/read_settings.h"
 #include "settings/setting_values.h"
 #include "settings/settings_file.h"
@@ -200,10 +200,10 @@ TEST(Settings, TheHelpHasEveryOptionAndVariable) {
 }
 
 TEST(Settings, TheScaleSettingChoosesARowOfTheScalingTable) {
-  EXPECT_EQ(platform::sdl::scale_mode_named(read_from({}).settings.scale).name, "sharp");
+  EXPECT_EQ(platform::scale_mode_named(read_from({}).settings.scale).name, "sharp");
   World world;
   world.variables["TRENCH_SCALE"] = "smooth";
-  EXPECT_EQ(platform::sdl::scale_mode_named(read_from(world).settings.scale).name, "smooth");
+  EXPECT_EQ(platform::scale_mode_named(read_from(world).settings.scale).name, "smooth");
 }
 
 TEST(SettingsFile, ARewriteChangesOnlyTheLinesOfTheSettingsItSets) {

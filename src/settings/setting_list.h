@@ -10,9 +10,9 @@
 #include <string_view>
 #include <variant>
 
+#include "platform/binding_table.h"
 #include "platform/pacing.h"
-#include "platform/sdl/binding_table.h"
-#include "platform/sdl/scale_modes.h"
+#include "platform/scale_modes.h"
 #include "platform/typematic_repeat.h"
 #include "settings/settings.h"
 
@@ -50,7 +50,7 @@ struct Choice {
 
 // The keys and controller inputs bound to one of the game's keys, by name ("Left, A").
 struct Binding {
-  platform::sdl::GameKey key;
+  platform::GameKey key;
 };
 
 using Kind = std::variant<Flag, WholeNumber, Size, Text, Choice, Binding>;
@@ -71,9 +71,9 @@ constexpr int min_window_height = 240;
 constexpr int max_window_side = 16384;
 
 // The keys a player's settings bind: the settings file and the command line take them.
-using platform::sdl::GameKey;
+using platform::GameKey;
 constexpr Setting binding_setting(GameKey key, std::string_view help) {
-  return {platform::sdl::game_key_row(key).setting, Binding{key}, "INPUTS", "", true, true, help};
+  return {platform::game_key_row(key).setting, Binding{key}, "INPUTS", "", true, true, help};
 }
 
 inline constexpr std::array setting_list = {
@@ -84,8 +84,7 @@ inline constexpr std::array setting_list = {
             "WxH", "", true, false,
             "the window's size (default: what fits the desktop)"},
     Setting{"scale",
-            Choice{&Settings::scale, platform::sdl::scale_mode_names,
-                   platform::sdl::scale_mode_names.front()},
+            Choice{&Settings::scale, platform::scale_mode_names, platform::scale_mode_names.front()},
             "MODE", "TRENCH_SCALE", true, false,
             "how the picture is scaled to the window"},
     Setting{"fps",

@@ -67,7 +67,7 @@ Settings defaults() {
                           [&](const auto& k) { settings.*k.field = k.fallback; }},
                row.kind);
   }
-  settings.bindings = platform::sdl::default_bindings();
+  settings.bindings = platform::default_bindings();
   return settings;
 }
 
@@ -93,9 +93,9 @@ bool set_from_text(const Setting& row, std::string_view text, Settings& settings
             return true;
           },
           [&](const Binding& k) {
-            const auto inputs = platform::sdl::parse_inputs(text);
-            if (!inputs || !platform::sdl::binds(k.key, *inputs)) return false;
-            platform::sdl::rebind(settings.bindings, k.key, *inputs);
+            const auto inputs = platform::parse_inputs(text);
+            if (!inputs || !platform::binds(k.key, *inputs)) return false;
+            platform::rebind(settings.bindings, k.key, *inputs);
             return true;
           },
       },
@@ -115,7 +115,7 @@ std::string value_text(const Setting& row, const Settings& settings) {
           [&](const Text& k) { return settings.*k.field; },
           [&](const Choice& k) { return settings.*k.field; },
           [&](const Binding& k) {
-            return platform::sdl::inputs_text(settings.bindings[static_cast<std::size_t>(k.key)]);
+            return platform::inputs_text(settings.bindings[static_cast<std::size_t>(k.key)]);
           },
       },
       row.kind);
@@ -136,7 +136,7 @@ std::string values_allowed(const Setting& row) {
                         [](const Text&) { return std::string("any text"); },
                         [](const Choice& k) { return "one of " + joined(k.names); },
                         [](const Binding& k) {
-                          return std::string(k.key == platform::sdl::GameKey::break_key
+                          return std::string(k.key == platform::GameKey::break_key
                                                  ? "keys by name, such as Pause, Scroll Lock"
                                                  : "keys and controller inputs by name, such as "
                                                    "Up, W, Space, Keypad 8, Pad A, Stick Up");

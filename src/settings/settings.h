@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/sdl/binding_table.h"
+#include "platform/binding_table.h"
 
 namespace settings {
 
@@ -25,7 +25,7 @@ struct Settings {
   int repeat_delay_ms = 0;  // how long a key is held before it repeats
   int repeat_per_s = 0;     // and how fast it repeats then (never faster than the frames)
   bool pause_unfocused = false;  // pause while the window has lost the keyboard focus
-  platform::sdl::Bindings bindings;  // the keys and controller inputs of the game's keys
+  platform::Bindings bindings;       // the keys and controller inputs of the game's keys
   std::string test_controller;       // a script a virtual controller plays, for tests; empty: none
 };
 

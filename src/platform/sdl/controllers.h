@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/sdl/binding_table.h"
+#include "platform/binding_table.h"
 #include "platform/sdl/stick_ways.h"
 
 namespace platform::sdl {

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/sdl/binding_table.h"
+#include "platform/binding_table.h"
 
 namespace platform::sdl {
 

@@ -8,11 +8,11 @@
 #include <stdexcept>
 
 #include "platform/cp437.h"
+#include "platform/scale_modes.h"
 #include "platform/sdl/controllers.h"
 #include "platform/sdl/frame_log.h"
 #include "platform/sdl/key_map.h"
 #include "platform/sdl/quit_signals.h"
-#include "platform/sdl/scale_modes.h"
 #include "platform/sdl/screenshot.h"
 #include "platform/sdl/speaker.h"
 #include "platform/sdl/test_controller.h"

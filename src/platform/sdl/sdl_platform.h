@@ -9,12 +9,12 @@
 #include <string>
 #include <string_view>
 
+#include "platform/binding_table.h"
 #include "platform/insertion_point.h"
 #include "platform/pacing.h"
 #include "platform/pending_input.h"
 #include "platform/platform.h"
 #include "platform/posix/posix_file_store.h"
-#include "platform/sdl/binding_table.h"
 #include "platform/sdl/clock.h"
 #include "platform/sdl/late_read_pacer.h"
 #include "platform/sdl/pointer.h"

@@ -14,7 +14,7 @@
 
 #include "platform/platform.h"
 
-namespace platform::sdl {
+namespace platform {
 
 constexpr int blend_one = 256;  // weights are in 1/256
 
@@ -141,4 +141,4 @@ class PageScaler {
   std::array<int, 2> cached_{-1, -1};       // the page row in each, -1: none
 };
 
-}  // namespace platform::sdl
+}  // namespace platform

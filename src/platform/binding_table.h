@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-namespace platform::sdl {
+namespace platform {
 
 enum class GameKey : std::uint8_t { up, down, left, right, enter, esc, break_key };
 constexpr std::size_t game_key_count = 7;
@@ -314,4 +314,4 @@ inline std::optional<GameKey> bound_key(const Bindings& bindings, Input input) {
   return std::nullopt;
 }
 
-}  // namespace platform::sdl
+}  // namespace platform

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "platform/letterbox.h"
-#include "platform/sdl/page_scaler.h"
+#include "platform/page_scaler.h"
 
-namespace platform::sdl {
+namespace platform {
 
 // The rectangle of an output of out_w x out_h pixels that shows a page of page_w x page_h.
 using LayoutFunction = Rect (*)(int out_w, int out_h, int page_w, int page_h);
@@ -80,4 +80,4 @@ constexpr const ScaleMode& scale_mode_named(std::string_view name) {
   return scale_modes.front();
 }
 
-}  // namespace platform::sdl
+}  // namespace platform

@@ -7,9 +7,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/sdl/scale_modes.h"
+#include "platform/scale_modes.h"
 
-namespace platform::sdl {
+namespace platform {
 namespace {
 
 std::uint32_t argb(Rgb c) {
@@ -155,4 +155,4 @@ TEST(PixelScale, WholeMultiplesInTheFourByThreeShapeWhereTheyFit) {
 }
 
 }  // namespace
-}  // namespace platform::sdl
+}  // namespace platform
