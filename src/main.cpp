@@ -13,9 +13,9 @@
 #include "flight/game_state.h"
 #include "front/high_scores.h"
 #include "front/picture_file.h"
+#include "platform/sdl/sdl_options.h"
 #include "platform/sdl/sdl_platform.h"
 #include "settings/program_start.h"
-#include "settings/sdl_options.h"
 
 int main(int argc, char** argv) {
   settings::Start start = settings::start_program(argc, argv, settings::Program::game);
@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
   settings::enter_data_folder(settings::real_environment, chosen);
   std::unique_ptr<platform::sdl::SdlPlatform> platform;
   try {
-    platform = std::make_unique<platform::sdl::SdlPlatform>(settings::sdl_options(
+    platform = std::make_unique<platform::sdl::SdlPlatform>(platform::sdl::sdl_options(
         chosen, {flight::window_icon_side, flight::window_icon_side,
                  flight::fighter_icon_argb(flight::window_icon_side)}));
   } catch (const std::exception& failure) {
@@ -42,6 +42,6 @@ int main(int argc, char** argv) {
   flight::Game game(devices);
   const int status =
       devices::run_program(devices, [&game] { cycle::main_cycle(game); }).exit_status;
-  settings::remember_window_of(*start.reading, *platform);
+  platform::sdl::remember_window_of(*start.reading, *platform);
   return status;
 }

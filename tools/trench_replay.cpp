@@ -14,12 +14,12 @@
 #include "devices/program.h"
 #include "flight/fighter_icon.h"
 #include "flight/game_state.h"
+#include "platform/sdl/sdl_options.h"
 #include "platform/sdl/sdl_platform.h"
 #include "runner/run.h"
 #include "runner/runner_error.h"
 #include "runner/scratch_copy.h"
 #include "settings/program_start.h"
-#include "settings/sdl_options.h"
 
 int main(int argc, char** argv) {
   const settings::Start start = settings::start_program(argc, argv, settings::Program::replay);
@@ -36,7 +36,7 @@ int main(int argc, char** argv) {
   std::unique_ptr<platform::sdl::SdlPlatform> platform;
   try {
     platform = std::make_unique<platform::sdl::SdlPlatform>(
-        settings::sdl_options(chosen, {flight::window_icon_side, flight::window_icon_side,
+        platform::sdl::sdl_options(chosen, {flight::window_icon_side, flight::window_icon_side,
                                        flight::fighter_icon_argb(flight::window_icon_side)}),
         std::move(tape));
   } catch (const std::exception& failure) {

@@ -1,14 +1,14 @@
-// The part of the settings that the player's platform takes, and what it gives back.
+// The part of the player's settings that the SDL platform takes, and what it gives back.
+// Here, beside the platform, so that the settings know nothing of SDL.
 #pragma once
 
 #include "platform/sdl/sdl_platform.h"
 #include "settings/program_start.h"
 #include "settings/settings.h"
 
-namespace settings {
+namespace platform::sdl {
 
-inline platform::sdl::SdlOptions sdl_options(const Settings& settings,
-                                             platform::sdl::Icon icon = {}) {
+inline SdlOptions sdl_options(const settings::Settings& settings, Icon icon = {}) {
   return {.full_screen = settings.full_screen,
           .width = settings.window_size.width,
           .height = settings.window_size.height,
@@ -23,14 +23,14 @@ inline platform::sdl::SdlOptions sdl_options(const Settings& settings,
           .icon = std::move(icon)};
 }
 
-inline WindowPlace window_place(const platform::sdl::WindowState& state) {
+inline settings::WindowPlace window_place(const WindowState& state) {
   return {state.full_screen, {state.width, state.height}};
 }
 
 // The window's settings the player changed in this run, kept for the next.
-inline void remember_window_of(const Reading& reading, platform::sdl::SdlPlatform& platform) {
-  remember_window(reading, window_place(platform.window_opened()),
-                  window_place(platform.window_now()), platform.file_store());
+inline void remember_window_of(const settings::Reading& reading, SdlPlatform& platform) {
+  settings::remember_window(reading, window_place(platform.window_opened()),
+                            window_place(platform.window_now()), platform.file_store());
 }
 
-}  // namespace settings
+}  // namespace platform::sdl
