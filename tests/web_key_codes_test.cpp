@@ -1,9 +1,15 @@
-// The browser's key presses, by KeyboardEvent.code and .key, as the game's key strokes.
+// The browser's key presses, by KeyboardEvent.code and .key, as the game's key strokes:
+// the same as the desktop's for every key, with the same bindings.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "platform/sdl/key_map.h"
 #include "platform/web/key_codes.h"
+#include "settings/setting_values.h"
+#include "settings/settings_file.h"
 
 namespace platform::web {
 namespace {
@@ -48,16 +54,84 @@ TEST(BrowserKeys, GiveTheGamesStrokes) {
       {"f12 is the browser's", {"F12", "F12"}, Kind::none, ""},
   };
   for (const Case& c : cases) {
-    const KeyAction action = key_action(c.press);
+    const KeyAction action = key_action(c.press, default_bindings(), true);
     EXPECT_EQ(action.kind, c.kind) << c.name;
     EXPECT_EQ(action.bytes, c.bytes) << c.name;
   }
 }
 
 TEST(BrowserKeys, TheBrowserKeepsItsCtrlLetterShortcuts) {
-  EXPECT_TRUE(key_action({"KeyR", "r", true}).browser_keeps);
-  EXPECT_FALSE(key_action({"KeyR", "r"}).browser_keeps);
-  EXPECT_FALSE(key_action({"ArrowLeft", "ArrowLeft", true}).browser_keeps);
+  const Bindings bindings = default_bindings();
+  EXPECT_TRUE(key_action({"KeyR", "r", true}, bindings, false).browser_keeps);
+  EXPECT_FALSE(key_action({"KeyR", "r"}, bindings, false).browser_keeps);
+  EXPECT_FALSE(key_action({"ArrowLeft", "ArrowLeft", true}, bindings, false).browser_keeps);
+}
+
+SDL_KeyboardEvent sdl_press(int usage, int mod) {
+  SDL_KeyboardEvent event{};
+  event.type = SDL_KEYDOWN;
+  event.state = SDL_PRESSED;
+  event.keysym.scancode = static_cast<SDL_Scancode>(usage);
+  event.keysym.mod = static_cast<Uint16>(mod);
+  return event;
+}
+
+Bindings bindings_from(std::string_view settings_file) {
+  settings::Settings chosen = settings::defaults();
+  std::vector<std::string> problems;
+  settings::apply_settings_file(settings_file, "trench.conf", chosen, problems);
+  EXPECT_TRUE(problems.empty());
+  return chosen.bindings;
+}
+
+// Every place the page knows gives what the desktop's key of that place gives, with the
+// default bindings and with keys rebound in the settings, in the flight and in a line.
+// Only F12 differs: the desktop's screenshot, the browser's own key.
+TEST(BrowserKeys, EveryCodeGivesTheDesktopsStrokeForItsKey) {
+  const Bindings bindings[] = {default_bindings(),
+                               bindings_from("steer-up = W\nsteer-left = A, Left\n"
+                                             "key-enter = Space\nkey-break = F10\n")};
+  struct Modifiers {
+    bool ctrl, alt;
+    int sdl;
+  };
+  const Modifiers modifiers[] = {
+      {false, false, KMOD_NONE}, {true, false, KMOD_LCTRL}, {false, true, KMOD_LALT}};
+  for (const Bindings& bound : bindings) {
+    for (const bool typing_line : {false, true}) {
+      for (const Modifiers& mod : modifiers) {
+        for (const BrowserCode& row : browser_codes) {
+          if (row.code == "F12") continue;
+          // A name for the key's text: the characters the desktop types come as text.
+          const KeyAction web =
+              key_action({row.code, "Unidentified", mod.ctrl, mod.alt}, bound, typing_line);
+          const platform::KeyAction sdl =
+              sdl::key_action(sdl_press(row.usage, mod.sdl), bound, typing_line);
+          const std::string name = std::string(row.code) + " ctrl " + std::to_string(mod.ctrl) +
+                                   " alt " + std::to_string(mod.alt) + " line " +
+                                   std::to_string(typing_line);
+          EXPECT_EQ(web.kind, sdl.kind) << name;
+          EXPECT_EQ(web.bytes, sdl.bytes) << name;
+          EXPECT_EQ(web.bound, sdl.bound) << name;
+        }
+      }
+    }
+  }
+  EXPECT_EQ(usage_of("KeyA"), 4);
+  EXPECT_EQ(usage_of("ArrowLeft"), 80);
+  EXPECT_EQ(usage_of("Numpad4"), 92);
+  EXPECT_EQ(usage_of("IntlRo"), 0);
+}
+
+TEST(BrowserKeys, ARebindingInTheSettingsAppliesToTheBrowserAsToTheDesktop) {
+  const Bindings wasd = bindings_from("steer-up = W\n");
+  const std::string up{'\0', 72};
+  EXPECT_EQ(key_action({"KeyW", "w"}, wasd, false).bytes, up);
+  EXPECT_EQ(sdl::key_action(sdl_press(26, KMOD_NONE), wasd, false).bytes, up);
+  // Up is replaced on both; W still types in a line.
+  EXPECT_EQ(key_action({"ArrowUp", "ArrowUp"}, wasd, false).kind, KeyAction::Kind::none);
+  EXPECT_EQ(sdl::key_action(sdl_press(82, KMOD_NONE), wasd, false).kind, KeyAction::Kind::none);
+  EXPECT_EQ(key_action({"KeyW", "w"}, wasd, true).bytes, "w");
 }
 
 }  // namespace

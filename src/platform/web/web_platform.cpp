@@ -56,9 +56,10 @@ bool is_escape(const KeyAction& action) {
 }
 }  // namespace
 
-WebPlatform::WebPlatform(std::optional<Tape> replay)
+WebPlatform::WebPlatform(std::optional<Tape> replay, Bindings bindings)
     : replay_(replay ? std::make_unique<TapeInput>(std::move(*replay)) : nullptr),
-      files_(!replay_) {
+      files_(!replay_),
+      bindings_(std::move(bindings)) {
   emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, 1, on_key_down);
   emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, 1, on_key_up);
   emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, 1,
@@ -132,6 +133,7 @@ double WebPlatform::repeat_wait_ms(double wait_ms) const {
 }
 
 void WebPlatform::set_typing_cursor(const TypingCursor& cursor) {
+  typing_line_ = cursor.mode != TypingMode::none;
   const std::int64_t now = clock_.now_ns();
   insertion_point_.set(cursor, now);
   canvas_.set_mark(insertion_point_.mark(now));
@@ -187,8 +189,8 @@ int WebPlatform::on_resize(int, const void*, void* self) {
 
 bool WebPlatform::key_down(const EmscriptenKeyboardEvent& event) {
   speaker_.start_sound();  // a key press is a gesture: from now on the page may sound
-  const KeyAction action =
-      key_action({event.code, event.key, event.ctrlKey != 0, event.altKey != 0});
+  const KeyAction action = key_action(
+      {event.code, event.key, event.ctrlKey != 0, event.altKey != 0}, bindings_, typing_line_);
   // The keys that mean nothing to the game stay the browser's.
   const bool keeps = action.kind == KeyAction::Kind::none || action.browser_keeps;
   // The browser's own repeat is ignored: the game repeats a held key itself. Every press
@@ -212,6 +214,7 @@ bool WebPlatform::key_down(const EmscriptenKeyboardEvent& event) {
     case KeyAction::Kind::full_screen:
       canvas_.toggle_full_screen();
       break;
+    case KeyAction::Kind::screenshot:  // the browser's: key_action never gives it
     case KeyAction::Kind::none:
       return true;
   }

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/binding_table.h"
 #include "platform/insertion_point.h"
 #include "platform/pacing.h"
 #include "platform/pending_input.h"
@@ -28,8 +29,9 @@ namespace platform::web {
 class WebPlatform final : public Platform {
  public:
   // Keys from the keyboard and scores kept; or, given a tape, keys from the tape (Esc
-  // leaves) on a scratch copy of the packed files.
-  explicit WebPlatform(std::optional<Tape> replay);
+  // leaves) on a scratch copy of the packed files. The bindings choose the keys that give
+  // the game's keys.
+  explicit WebPlatform(std::optional<Tape> replay, Bindings bindings = default_bindings());
   ~WebPlatform() override;
   WebPlatform(const WebPlatform&) = delete;
   WebPlatform& operator=(const WebPlatform&) = delete;
@@ -67,6 +69,8 @@ class WebPlatform final : public Platform {
   std::unique_ptr<TapeInput> replay_;  // null: the keyboard plays
   BrowserFileStore files_;
   PendingInput pending_;  // what arrived since the game last asked
+  Bindings bindings_;
+  bool typing_line_ = false;  // a line is being entered: bound keys type their characters
   // The keyboard's own repeat, at the desktop's default delay and rate.
   TypematicRepeat repeat_{min_repeat_delay_ms, repeat_per_s(max_repeat_per_s, frame_slots_per_s)};
 };
