@@ -1,13 +1,16 @@
 // The game in the browser: the page's platform, the devices on it, and the main cycle.
-// The page hands over a tape when it replays one; the keys of a game played at the
-// keyboard are recorded as a tape that the page offers for download.
+// The page hands over a tape when it replays one, and its settings (the bindings of the
+// game's keys, as lines of the settings file); the keys of a game played at the keyboard
+// are recorded as a tape that the page offers for download.
 #include <emscripten.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "cycle/cycle.h"
 #include "devices/devices.h"
@@ -18,15 +21,17 @@
 #include "front/picture_file.h"
 #include "platform/tape.h"
 #include "platform/web/web_platform.h"
+#include "settings/setting_values.h"
+#include "settings/settings_file.h"
 
 namespace {
 
 constexpr char recorded_tape_name[] = "trench.tape";  // the page's name for it too
 
 // clang-format off
-// The text of the tape the page replays, or null when the keyboard plays.
-EM_JS(char*, page_replay_tape, (), {
-  const text = Module.trenchPage.replayTape;
+// A text the page holds (Module.trenchPage[name]), or null when it holds none.
+EM_JS(char*, page_text, (const char* name), {
+  const text = Module.trenchPage[UTF8ToString(name)];
   if (typeof text !== 'string') return 0;
   const size = lengthBytesUTF8(text) + 1;
   const copy = _malloc(size);
@@ -39,12 +44,28 @@ EM_JS(void, page_game_ended, (int status, const char* problem), {
 });
 // clang-format on
 
-std::optional<platform::Tape> replay_tape() {
-  char* text = page_replay_tape();
+std::optional<std::string> page_text_named(const char* name) {
+  char* text = page_text(name);
   if (text == nullptr) return std::nullopt;
-  const std::string copy(text);
+  std::string copy(text);
   std::free(text);
-  return platform::parse_tape(copy);
+  return copy;
+}
+
+std::optional<platform::Tape> replay_tape() {
+  const std::optional<std::string> text = page_text_named("replayTape");
+  if (!text) return std::nullopt;
+  return platform::parse_tape(*text);
+}
+
+// The page's settings, read as the settings file is; a bad line is reported and ignored.
+settings::Settings page_settings() {
+  settings::Settings chosen = settings::defaults();
+  std::vector<std::string> problems;
+  settings::apply_settings_file(page_text_named("settings").value_or(""), "the page's settings",
+                                chosen, problems);
+  for (const std::string& problem : problems) std::fprintf(stderr, "trench: %s\n", problem.c_str());
+  return chosen;
 }
 
 }  // namespace
@@ -58,7 +79,7 @@ int main() {
     return 2;
   }
   const bool replaying = tape.has_value();
-  platform::web::WebPlatform platform(std::move(tape));
+  platform::web::WebPlatform platform(std::move(tape), page_settings().bindings);
   devices::Devices devices(platform);
   std::unique_ptr<devices::TapeRecorder> recorder;
   if (!replaying) {

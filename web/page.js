@@ -17,6 +17,9 @@
 
   const page = {
     replayTape: undefined,  // the text of a tape to replay, or undefined
+    // Lines as in the settings file, one for each parameter of the address but the tape:
+    // ?steer-up=W&steer-left=A,Left binds W and A as on the desktop.
+    settings: '',
 
     // Animation frames: the latest one's time, and waits for the one of a slot.
     frames: {
@@ -166,7 +169,11 @@
     if (!page.audio.available) say('This browser has no Web Audio: the game plays without sound.');
     page.files.db = await openDatabase();
     if (!page.files.db) sayMore('This browser keeps no files for this page: your scores last until the page is closed.');
-    const tape = new URLSearchParams(location.search).get('tape');
+    const query = new URLSearchParams(location.search);
+    for (const [name, value] of query) {
+      if (name !== 'tape') page.settings += name + ' = ' + value + '\n';
+    }
+    const tape = query.get('tape');
     if (tape) {
       const answer = await fetch(tape);
       if (!answer.ok) return say('The tape ' + tape + ' could not be read.');
