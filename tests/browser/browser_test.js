@@ -231,6 +231,21 @@ async function withoutAudio(browser, origin) {
   await page.close();
 }
 
+// A binding in the page's address, as in the settings file: Enter rebound to F1.
+async function reboundKeys(browser, origin) {
+  const page = await openPage(browser, origin + '/?key-enter=F1');
+  await until(page, 'the title', () => window.trenchPage.frames.time > 0, 10000);
+  await page.keyboard.type('Cy', {delay: 60});
+  await page.keyboard.press('Enter');
+  await sleep(1500);
+  const frames = await page.evaluate(() => window.trenchPage.shown.digests.length);
+  if (frames !== 0) fail(`Enter was rebound to F1 and still started a flight (${frames} frames)`);
+  await page.keyboard.press('F1');
+  await until(page, 'flight frames after F1', () => window.trenchPage.shown.digests.length > 30, 20000);
+  console.log('rebinding: ?key-enter=F1 starts the flight with F1, not Enter');
+  await page.close();
+}
+
 (async () => {
   const server = await serve();
   const origin = `http://127.0.0.1:${server.address().port}`;
@@ -239,6 +254,7 @@ async function withoutAudio(browser, origin) {
     await replayedPictures(browser, origin);
     await playedCycle(browser, origin);
     await withoutAudio(browser, origin);
+    await reboundKeys(browser, origin);
   } finally {
     await browser.close();
     server.close();
