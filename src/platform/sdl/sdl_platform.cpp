@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "platform/cp437.h"
+#include "platform/key_press.h"
 #include "platform/scale_modes.h"
 #include "platform/sdl/controllers.h"
 #include "platform/sdl/frame_log.h"
@@ -339,21 +340,10 @@ void SdlPlatform::key_down(const SDL_KeyboardEvent& key) {
   KeyAction action = key_action(key, bindings_, typing_line_);
   drop_text_ = action.bound;  // the key gave its binding, not its character
   const int scancode = key.keysym.scancode;
-  // Every press takes the repeat over; one that types no stroke just stops it.
-  if (!replay_) {
-    repeat_.press(scancode, action.kind == KeyAction::Kind::stroke ? action.bytes : "",
-                  clock_.now_ns());
-  }
+  press_game_key(action, scancode, replay_ != nullptr, clock_.now_ns(), repeat_, pending_);
   switch (action.kind) {
     case KeyAction::Kind::stroke:
-      if (!replay_) {
-        pending_.add_stroke(std::move(action.bytes));
-      } else if (action.bytes == "\x1b") {
-        pending_.request_quit();  // a replay's keys come from its tape: Esc only leaves
-      }
-      break;
     case KeyAction::Kind::break_key:
-      if (!replay_) pending_.press_break();
       break;
     case KeyAction::Kind::full_screen:
       window_->toggle_full_screen();

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/key_press.h"
 #include "platform/web/key_codes.h"
 
 namespace platform::web {
@@ -51,9 +52,6 @@ EM_ASYNC_JS(void, page_wait_for_event, (double timeout_ms), {
 EM_JS(void, page_wake_waiter, (), { Module.trenchPage.wakeWaiter(); });
 // clang-format on
 
-bool is_escape(const KeyAction& action) {
-  return action.kind == KeyAction::Kind::stroke && action.bytes == "\x1b";
-}
 }  // namespace
 
 WebPlatform::WebPlatform(std::optional<Tape> replay, Bindings bindings)
@@ -193,23 +191,13 @@ bool WebPlatform::key_down(const EmscriptenKeyboardEvent& event) {
       {event.code, event.key, event.ctrlKey != 0, event.altKey != 0}, bindings_, typing_line_);
   // The keys that mean nothing to the game stay the browser's.
   const bool keeps = action.kind == KeyAction::Kind::none || action.browser_keeps;
-  // The browser's own repeat is ignored: the game repeats a held key itself. Every press
-  // takes the repeat over; one that types no stroke just stops it.
+  // The browser's own repeat is ignored: the game repeats a held key itself.
   if (event.repeat != 0) return keeps;
-  if (!replay_) {
-    repeat_.press(key_number(event.code),
-                  action.kind == KeyAction::Kind::stroke ? action.bytes : "", clock_.now_ns());
-  }
+  press_game_key(action, key_number(event.code), replay_ != nullptr, clock_.now_ns(), repeat_,
+                 pending_);
   switch (action.kind) {
     case KeyAction::Kind::stroke:
-      if (!replay_) {
-        pending_.add_stroke(action.bytes);
-      } else if (is_escape(action)) {
-        pending_.request_quit();  // a replay's keys come from its tape: Esc only leaves
-      }
-      break;
     case KeyAction::Kind::break_key:
-      if (!replay_) pending_.press_break();
       break;
     case KeyAction::Kind::full_screen:
       canvas_.toggle_full_screen();
