@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "cycle/cycle.h"
 #include "devices/devices.h"
 #include "devices/program.h"
 #include "flight/flight.h"
@@ -35,9 +36,7 @@ void fly(benchmark::State& state, bool with_trace) {
     counter.trace = with_trace ? &trace : nullptr;
     flight::Game game(devices, &counter);
     devices::run_program(devices, [&] {
-      devices.screen.set_screen_mode(devices::mode_320x200);
-      flight::init_flight(game);
-      flight::flight_loop(game);
+      cycle::flight_only(game);
     });
   }
   std::fclose(null_file);

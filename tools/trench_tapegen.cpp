@@ -86,9 +86,7 @@ int main(int argc, char** argv) {
   }
   const devices::RunResult result = devices::run_program(devices, [&] {
     if (cycles > 0) cycle::main_cycle(game);  // never returns
-    devices.screen.set_screen_mode(devices::mode_320x200);
-    flight::init_flight(game);
-    flight::flight_loop(game);
+    cycle::flight_only(game);
   });
   if (result.outcome != expected) {
     std::fprintf(stderr, "trench-tapegen: the run ended after %llu flights and %llu frames%s\n",

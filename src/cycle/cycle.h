@@ -9,6 +9,9 @@ namespace cycle {
 
 // Title screen, flight, high-score screen, without end; the program ends by throwing.
 [[noreturn]] void main_cycle(flight::Game& game);
+// One flight alone, with no title and no high scores, on a freshly set flight screen
+// (blank pages): for replays of a flight, tape making and benchmarks.
+void flight_only(flight::Game& game);
 // The title picture and the name entry; sets player_name.
 void title_screen(flight::Game& game, front::TitleScreen& title);
 // Enters the flight's score under player_name and shows the table until Esc.

@@ -18,6 +18,12 @@ void main_cycle(flight::Game& game) {
   }
 }
 
+void flight_only(flight::Game& game) {
+  game.d.screen.set_screen_mode(devices::mode_320x200);
+  flight::init_flight(game);
+  flight::flight_loop(game);
+}
+
 void title_screen(flight::Game& game, front::TitleScreen& title) {
   game.g.player_name = title.title_screen(game.d);
 }

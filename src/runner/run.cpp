@@ -95,9 +95,7 @@ RunSummary run(const Options& options) {
   flight::Game game(devices, trace ? &*trace : nullptr);
   const devices::RunResult result = devices::run_program(devices, [&] {
     if (options.flight_only) {
-      devices.screen.set_screen_mode(devices::mode_320x200);
-      flight::init_flight(game);
-      flight::flight_loop(game);
+      cycle::flight_only(game);
     } else {
       cycle::main_cycle(game);
     }
