@@ -21,22 +21,22 @@ namespace bench {
 namespace straightforward {
 
 using devices::Real;
-using devices::store;
+using devices::round_to_single;
 
 inline void shift(flight::Game& game, std::array<float, flight::SECTION_COUNT + 1>& offsets,
                   Real step) {
   for (int i = 1; i <= flight::SECTION_COUNT; ++i) {
     game.check_break();
-    offsets[i] = store(Real(offsets[i]) + step);
+    offsets[i] = round_to_single(Real(offsets[i]) + step);
   }
 }
 
 inline void touch_wall(flight::Game& game, flight::Wall wall,
                        std::array<float, flight::SECTION_COUNT + 1>& offsets, Real push) {
   game.check_break();
-  game.d.tones.play_tone(flight::contact_tone_hz, flight::contact_tone_ticks);
+  game.devices.tones.play_tone(flight::contact_tone_hz, flight::contact_tone_ticks);
   game.check_break();
-  game.g.shield = store(Real(game.g.shield) - flight::contact_penalty);
+  game.state.shield = round_to_single(Real(game.state.shield) - flight::contact_penalty);
   game.frame.contacts[game.frame.contact_count++] = wall;
   shift(game, offsets, push);
 }
@@ -47,11 +47,11 @@ inline void touch_wall(flight::Game& game, flight::Wall wall,
 // program), telling the game's observer about each frame as flight_loop does.
 inline void straightforward_flight_loop(flight::Game& game) {
   using devices::Real;
-  using devices::store;
+  using devices::round_to_single;
   using straightforward::shift;
   using straightforward::touch_wall;
-  flight::GameState& g = game.g;
-  devices::Devices& d = game.d;
+  flight::GameState& g = game.state;
+  devices::Devices& d = game.devices;
   if (game.observer != nullptr) game.observer->flight_started(game);
   for (;;) {
     game.frame = {};
@@ -59,15 +59,19 @@ inline void straightforward_flight_loop(flight::Game& game) {
     // 1. The trench: each section projected, then outlined in blue or light blue.
     for (int i = 1; i <= flight::SECTION_COUNT; ++i) {
       game.check_break();
-      g.depth = store(Real(i) / 100 * i);
+      g.depth = round_to_single(Real(i) / 100 * i);
       game.check_break();
-      g.x1 = store((Real(g.trench_x[i]) - g.half_width) * g.depth + flight::vanishing_x_px);
+      g.x1 =
+          round_to_single((Real(g.trench_x[i]) - g.half_width) * g.depth + flight::vanishing_x_px);
       game.check_break();
-      g.x2 = store((Real(g.trench_x[i]) + g.half_width) * g.depth + flight::vanishing_x_px);
+      g.x2 =
+          round_to_single((Real(g.trench_x[i]) + g.half_width) * g.depth + flight::vanishing_x_px);
       game.check_break();
-      g.y1 = store((Real(g.trench_y[i]) - g.half_width) * g.depth + flight::vanishing_y_px);
+      g.y1 =
+          round_to_single((Real(g.trench_y[i]) - g.half_width) * g.depth + flight::vanishing_y_px);
       game.check_break();
-      g.y2 = store((Real(g.trench_y[i]) + g.half_width) * g.depth + flight::vanishing_y_px);
+      g.y2 =
+          round_to_single((Real(g.trench_y[i]) + g.half_width) * g.depth + flight::vanishing_y_px);
       game.check_break();
       const int colour =
           static_cast<int>(1 + 8 * devices::floor_whole(Real(1.5) * d.random.random_unit()));
@@ -94,9 +98,9 @@ inline void straightforward_flight_loop(flight::Game& game) {
     // 4. The fighter, cell by cell.
     game.check_break();
     const Real anchor_x = flight::fighter_anchor_x;
-    const Real anchor_y = store(Real(d.random.random_unit()) * flight::fighter_shake_rows +
-                                flight::fighter_anchor_top);
-    game.frame.anchor_y = store(anchor_y);
+    const Real anchor_y = round_to_single(
+        Real(d.random.random_unit()) * flight::fighter_shake_rows + flight::fighter_anchor_top);
+    game.frame.anchor_y = round_to_single(anchor_y);
     for (const flight::FighterCell& cell : flight::fighter_pixels) {
       game.check_break();
       d.screen.plot_point(anchor_x + cell.dx, anchor_y + cell.dy, cell.colour);
@@ -131,9 +135,11 @@ inline void straightforward_flight_loop(flight::Game& game) {
       g.trench_y[i] = g.trench_y[i - 1];
     }
     game.check_break();
-    g.trench_x[1] = store((Real(d.random.random_unit()) - Real(0.5)) * g.drift + g.trench_x[1]);
+    g.trench_x[1] =
+        round_to_single((Real(d.random.random_unit()) - Real(0.5)) * g.drift + g.trench_x[1]);
     game.check_break();
-    g.trench_y[1] = store((Real(d.random.random_unit()) - Real(0.5)) * g.drift + g.trench_y[1]);
+    g.trench_y[1] =
+        round_to_single((Real(d.random.random_unit()) - Real(0.5)) * g.drift + g.trench_y[1]);
 
     // 9. The drawing page cleared.
     game.check_break();
@@ -159,7 +165,7 @@ inline void straightforward_flight_loop(flight::Game& game) {
 
     // 12. One more frame survived.
     game.check_break();
-    g.score = store(Real(g.score) + 1);
+    g.score = round_to_single(Real(g.score) + 1);
     if (game.observer != nullptr) game.observer->frame_ended(game);
 
     // 13. Esc ends the program.

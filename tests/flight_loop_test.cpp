@@ -53,7 +53,7 @@ TEST(FlightLoop, KeyReadInAFrameMovesTheTrenchInThatFrame) {
   EXPECT_EQ(b[0].frame.key, devices::keys::right);
   EXPECT_EQ(b[0].frame.corners[0], a[0].frame.corners[0]);  // the picture came first
   for (int i = 1; i <= flight::SECTION_COUNT; ++i)
-    EXPECT_EQ(b[0].g.trench_x[i], devices::store(devices::Real(a[0].g.trench_x[i]) - 1));
+    EXPECT_EQ(b[0].g.trench_x[i], devices::round_to_single(devices::Real(a[0].g.trench_x[i]) - 1));
   EXPECT_LT(b[1].frame.corners[0], a[1].frame.corners[0]);  // seen in the next picture
 }
 
@@ -85,12 +85,12 @@ TEST(FlightLoop, CtrlBreakEndsTheFlightBeforeTheNextStep) {
   FlightRun run("5 ctrl-break right");
   EXPECT_THROW(run.run(), devices::BreakRequest);
   EXPECT_EQ(run.recorder.frames.size(), 5u);
-  EXPECT_EQ(run.game.g.score, 5.0f);
+  EXPECT_EQ(run.game.state.score, 5.0f);
 }
 
 TEST(FlightLoop, ScoreStopsCountingAtTwoToTheTwentyFour) {
   FlightRun run("", 2);
-  run.run([](flight::Game& game) { game.g.score = 16'777'215; });
+  run.run([](flight::Game& game) { game.state.score = 16'777'215; });
   EXPECT_EQ(run.recorder.frames[0].g.score, 16'777'216.0f);
   EXPECT_EQ(run.recorder.frames[1].g.score, 16'777'216.0f);
 }
@@ -103,7 +103,7 @@ TEST(FlightLoop, FirstFrameIsDrawnOverThePageTheTitleLeft) {
       [&](const std::uint8_t* pixels, int width, int height, const platform::Palette&,
           platform::Show) { shown_corner.push_back(pixels[(height - 1) * width + width - 1]); });
   run.run([](flight::Game& game) {
-    auto& screen = game.d.screen;
+    auto& screen = game.devices.screen;
     EXPECT_EQ(screen.active_page(), 0);
     EXPECT_EQ(screen.visible_page(), 1);
     EXPECT_EQ(screen.text_colour(), 2);

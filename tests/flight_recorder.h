@@ -33,10 +33,10 @@ class FlightRecorder final : public flight::FlightObserver {
     platform_.take_notes();
   }
   void frame_ended(flight::Game& game) override {
-    const long x = devices::whole(game.g.x1), y = devices::whole(game.g.y2);
-    const auto& screen = game.d.screen;
+    const long x = devices::whole(game.state.x1), y = devices::whole(game.state.y2);
+    const auto& screen = game.devices.screen;
     const bool on_screen = x >= 0 && y >= 0 && x < screen.width() && y < screen.height();
-    frames.push_back({game.g, game.frame, platform_.take_notes(),
+    frames.push_back({game.state, game.frame, platform_.take_notes(),
                       on_screen ? screen.page(screen.visible_page())[y * screen.width() + x]
                                 : std::uint8_t{0xFF}});
     if (frame_limit_ && static_cast<int>(frames.size()) == *frame_limit_) throw EnoughFrames{};

@@ -56,7 +56,7 @@ struct FrameFilm final : flight::FlightObserver {
   explicit FrameFilm(Film& f) : film(f) {}
   void flight_started(flight::Game&) override {}
   void frame_ended(flight::Game& game) override {
-    film.states.push_back(game.g);
+    film.states.push_back(game.state);
     film.reports.push_back(game.frame);
   }
   Film& film;

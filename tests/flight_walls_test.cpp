@@ -56,7 +56,7 @@ TEST_P(WallTest, ContactsTonesPenaltyAndPushBack) {
   platform::headless::HeadlessPlatform platform;
   devices::Devices d(platform);
   flight::Game game(d);
-  flight::GameState& g = game.g;
+  flight::GameState& g = game.state;
   g.trench_x.fill(trench_start);
   g.trench_y.fill(trench_start);
   g.x1 = c.x1, g.x2 = c.x2, g.y1 = c.y1, g.y2 = c.y2;

@@ -93,12 +93,12 @@ TEST(TraceWriter, WritesOneLinePerFrameInTheFixedForm) {
   platform.speaker_play({1000, 1});  // before the flight: in no frame
   trace.flight_started(game);
   for (int i = 1; i <= flight::SECTION_COUNT; ++i) {
-    game.g.trench_x[i] = static_cast<float>(i);
-    game.g.trench_y[i] = -0.5f * static_cast<float>(i);
+    game.state.trench_x[i] = static_cast<float>(i);
+    game.state.trench_y[i] = -0.5f * static_cast<float>(i);
   }
-  game.g.trench_x[1] = 0.1f;  // %.9g: 0.100000001
-  game.g.score = 1;
-  game.g.shield = 315;
+  game.state.trench_x[1] = 0.1f;  // %.9g: 0.100000001
+  game.state.score = 1;
+  game.state.shield = 315;
   game.frame.read = 57;
   game.frame.key = std::string("\0M", 2);
   game.frame.contacts = {flight::Wall::right, flight::Wall::floor};
@@ -113,7 +113,7 @@ TEST(TraceWriter, WritesOneLinePerFrameInTheFixedForm) {
   game.frame.read.reset();
   game.frame.key.clear();
   game.frame.contact_count = 0;
-  game.g.shield = -5;
+  game.state.shield = -5;
   trace.frame_ended(game);
   trace.flight_started(game);  // a second flight counts its frames from 0
   trace.frame_ended(game);

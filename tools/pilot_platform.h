@@ -72,11 +72,11 @@ class PilotPlatform final : private PilotHeadless, public platform::ForwardingPl
     next_read_ = read + 1;
     if (game_ == nullptr) return state;
     // The shield is below 0 only from the end of a flight to the next one's start.
-    const bool high_scores_shown = game_->g.shield < 0;
+    const bool high_scores_shown = game_->state.shield < 0;
     if (high_scores_shown || read == esc_read_) {
       press(read, devices::keys::esc, sink);
     } else if (steer_) {
-      press(read, pilot_key(game_->g), sink);
+      press(read, pilot_key(game_->state), sink);
     }
     return state;
   }

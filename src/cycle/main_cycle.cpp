@@ -19,17 +19,17 @@ void main_cycle(flight::Game& game) {
 }
 
 void flight_only(flight::Game& game) {
-  game.d.screen.set_screen_mode(devices::mode_320x200);
+  game.devices.screen.set_screen_mode(devices::mode_320x200);
   flight::init_flight(game);
   flight::flight_loop(game);
 }
 
 void title_screen(flight::Game& game, front::TitleScreen& title) {
-  game.g.player_name = title.title_screen(game.d);
+  game.state.player_name = title.title_screen(game.devices);
 }
 
 void high_score_screen(flight::Game& game) {
-  front::high_score_screen(game.d, game.g.score, game.g.player_name);
+  front::high_score_screen(game.devices, game.state.score, game.state.player_name);
 }
 
 }  // namespace cycle

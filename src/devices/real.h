@@ -20,7 +20,7 @@ namespace devices {
 using Real = long double;  // x87 extended: 64-bit significand
 
 // The one rounding of a stored value: nearest, ties to even.
-inline float store(Real value) { return static_cast<float>(value); }
+inline float round_to_single(Real value) { return static_cast<float>(value); }
 
 // A real used as a whole number: nearest, ties to even (the default rounding mode).
 inline long whole(Real value) { return std::lrint(value); }
@@ -31,7 +31,7 @@ inline Real magnitude(Real value) { return std::fabs(value); }
 
 using Real = ExtendedReal;
 
-inline float store(Real value) { return value.to_float(); }
+inline float round_to_single(Real value) { return value.to_float(); }
 inline long whole(Real value) { return value.to_nearest_whole<long>(); }
 inline Real magnitude(Real value) { return abs(value); }
 

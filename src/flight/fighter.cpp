@@ -7,12 +7,12 @@ namespace flight {
 using devices::Real;
 
 float fighter_anchor_y(float r) {
-  return devices::store(r * fighter_shake_rows + fighter_anchor_top);
+  return devices::round_to_single(r * fighter_shake_rows + fighter_anchor_top);
 }
 
 void draw_fighter(Game& game) {
   game.check_break();
-  const float anchor_y = fighter_anchor_y(game.d.random.random_unit());
+  const float anchor_y = fighter_anchor_y(game.devices.random.random_unit());
   game.frame.anchor_y = anchor_y;
   plot_fighter(game, anchor_y);
 }
@@ -25,8 +25,8 @@ void plot_fighter(Game& game, float anchor_y) {
   // column by column from the top.
   static_assert(fighter_anchor_x == static_cast<long>(fighter_anchor_x));
   constexpr long left_px = static_cast<long>(fighter_anchor_x) + fighter_first_dx;
-  devices::Keyboard& keyboard = game.d.keyboard;
-  devices::GraphicsScreen::PixelPlotter plotter = game.d.screen.pixel_plotter();
+  devices::Keyboard& keyboard = game.devices.keyboard;
+  devices::GraphicsScreen::PixelPlotter plotter = game.devices.screen.pixel_plotter();
   for (int row = 0; row < fighter_rows; ++row) {
     // The break flag is only ever raised while the platform delivers input, never while
     // the game draws, so a check before each row stops where one before each cell would.

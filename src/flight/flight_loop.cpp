@@ -27,27 +27,27 @@ constexpr Real screen_height_px = 200;
 
 void print_score(Game& game) {
   game.check_break();
-  game.d.text.locate_cursor(score_row, score_column);
+  game.devices.text.locate_cursor(score_row, score_column);
   game.check_break();
-  game.d.text.print_number(game.g.score, true);
+  game.devices.text.print_number(game.state.score, true);
 }
 
 // A filled bar with an outline along the top edge, from x = 1 to x = shield - 1.
 void draw_shield_bar(Game& game) {
-  const Real right = Real(game.g.shield) - 1;
+  const Real right = Real(game.state.shield) - 1;
   game.check_break();
-  game.d.screen.fill_box(1, 0, right, shield_bar_bottom_px, shield_fill_colour);
+  game.devices.screen.fill_box(1, 0, right, shield_bar_bottom_px, shield_fill_colour);
   game.check_break();
-  game.d.screen.draw_box(1, 0, right, shield_bar_bottom_px, shield_outline_colour);
+  game.devices.screen.draw_box(1, 0, right, shield_bar_bottom_px, shield_outline_colour);
 }
 
 void show_frame(Game& game) {
   game.check_break();
-  game.d.screen.copy_page_lazily(drawing_page, shown_page);
+  game.devices.screen.copy_page_lazily(drawing_page, shown_page);
 }
 
 void record_corners(Game& game) {
-  const GameState& g = game.g;
+  const GameState& g = game.state;
   game.frame.corners[0] = g.x1;
   game.frame.corners[1] = g.x2;
   game.frame.corners[2] = g.y1;
@@ -57,20 +57,20 @@ void record_corners(Game& game) {
 // The second corner lies one beyond the last column and row; the fill is clipped.
 void clear_hidden_page(Game& game) {
   game.check_break();
-  game.d.screen.fill_box(0, 0, screen_width_px, screen_height_px, 0);
+  game.devices.screen.fill_box(0, 0, screen_width_px, screen_height_px, 0);
 }
 
 // Never waits: one key at most per frame, further keys stay queued.
 void read_last_key(Game& game) {
   game.check_break();
-  game.frame.read = game.d.keyboard.reads();
-  game.g.last_key = game.d.keyboard.read_key();
-  game.frame.key = game.g.last_key;
+  game.frame.read = game.devices.keyboard.reads();
+  game.state.last_key = game.devices.keyboard.read_key();
+  game.frame.key = game.state.last_key;
 }
 
 void count_frame(Game& game) {
   game.check_break();
-  game.g.score = devices::store(Real(game.g.score) + 1);
+  game.state.score = devices::round_to_single(Real(game.state.score) + 1);
 }
 
 void report_frame(Game& game) {
@@ -79,15 +79,15 @@ void report_frame(Game& game) {
 
 void end_on_esc(Game& game) {
   game.check_break();
-  if (game.g.last_key == devices::keys::esc) throw devices::ProgramEnd{devices::Ending::esc};
+  if (game.state.last_key == devices::keys::esc) throw devices::ProgramEnd{devices::Ending::esc};
 }
 
 }  // namespace
 
 void init_flight(Game& game) {
-  GameState& g = game.g;
+  GameState& g = game.state;
   game.check_break();
-  game.d.screen.set_screen_mode(devices::mode_320x200, drawing_page, shown_page);
+  game.devices.screen.set_screen_mode(devices::mode_320x200, drawing_page, shown_page);
   game.check_break();
   g.half_width = half_width_units;
   init_trench(game);
@@ -98,7 +98,7 @@ void init_flight(Game& game) {
   game.check_break();
   g.score = 0;
   game.check_break();
-  game.d.text.set_text_colour(score_colour);
+  game.devices.text.set_text_colour(score_colour);
 }
 
 void flight_loop(Game& game) {
@@ -113,7 +113,7 @@ void flight_loop(Game& game) {
     show_frame(game);
     check_walls(game);
     game.check_break();
-    if (game.g.shield < 0) {
+    if (game.state.shield < 0) {
       report_frame(game);
       return;
     }

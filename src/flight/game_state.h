@@ -53,14 +53,14 @@ class FlightObserver {
 
 class Game {
  public:
-  explicit Game(devices::Devices& devices, FlightObserver* frame_observer = nullptr)
-      : d(devices), observer(frame_observer) {}
+  explicit Game(devices::Devices& bundle, FlightObserver* frame_observer = nullptr)
+      : devices(bundle), observer(frame_observer) {}
 
   // Ends the program if Ctrl+Break was struck; called before every step of the game's code.
-  void check_break() const { d.keyboard.check_break(); }
+  void check_break() const { devices.keyboard.check_break(); }
 
-  GameState g;
-  devices::Devices& d;
+  GameState state;
+  devices::Devices& devices;
   FlightObserver* observer;
   FrameReport frame;
 };

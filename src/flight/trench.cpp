@@ -5,7 +5,7 @@
 namespace flight {
 
 using devices::Real;
-using devices::store;
+using devices::round_to_single;
 
 namespace {
 
@@ -16,7 +16,7 @@ constexpr Real depth_divisor = 100;       // depth of section i is i * i / 100
 // same singles every frame, so they are worked out once.
 const std::array<float, SECTION_COUNT + 1> section_depths = [] {
   std::array<float, SECTION_COUNT + 1> depths{};
-  for (int i = 1; i <= SECTION_COUNT; ++i) depths[i] = store(Real(i) / depth_divisor * i);
+  for (int i = 1; i <= SECTION_COUNT; ++i) depths[i] = round_to_single(Real(i) / depth_divisor * i);
   return depths;
 }();
 
@@ -30,49 +30,51 @@ int section_colour(float r) {
 }
 
 void init_trench(Game& game) {
-  GameState& g = game.g;
+  GameState& g = game.state;
   game.check_break();
   g.trench_x[1] = 0;
   game.check_break();
   g.trench_y[1] = 0;
   for (int i = 2; i <= SECTION_COUNT; ++i) {
     game.check_break();
-    g.trench_x[i] = store((game.d.random.random_unit() - random_step_centre) + g.trench_x[i - 1]);
+    g.trench_x[i] = round_to_single((game.devices.random.random_unit() - random_step_centre) +
+                                    g.trench_x[i - 1]);
     game.check_break();
-    g.trench_y[i] = store((game.d.random.random_unit() - random_step_centre) + g.trench_y[i - 1]);
+    g.trench_y[i] = round_to_single((game.devices.random.random_unit() - random_step_centre) +
+                                    g.trench_y[i - 1]);
   }
 }
 
 void project_section(Game& game, int i) {
-  GameState& g = game.g;
+  GameState& g = game.state;
   game.check_break();
   g.depth = section_depths[i];
   game.check_break();
-  g.x1 = store((Real(g.trench_x[i]) - g.half_width) * g.depth + vanishing_x_px);
+  g.x1 = round_to_single((Real(g.trench_x[i]) - g.half_width) * g.depth + vanishing_x_px);
   game.check_break();
-  g.x2 = store((Real(g.trench_x[i]) + g.half_width) * g.depth + vanishing_x_px);
+  g.x2 = round_to_single((Real(g.trench_x[i]) + g.half_width) * g.depth + vanishing_x_px);
   game.check_break();
-  g.y1 = store((Real(g.trench_y[i]) - g.half_width) * g.depth + vanishing_y_px);
+  g.y1 = round_to_single((Real(g.trench_y[i]) - g.half_width) * g.depth + vanishing_y_px);
   game.check_break();
-  g.y2 = store((Real(g.trench_y[i]) + g.half_width) * g.depth + vanishing_y_px);
+  g.y2 = round_to_single((Real(g.trench_y[i]) + g.half_width) * g.depth + vanishing_y_px);
 }
 
 void draw_trench(Game& game) {
-  GameState& g = game.g;
+  GameState& g = game.state;
   for (int i = 1; i <= SECTION_COUNT; ++i) {
     project_section(game, i);
     game.check_break();
-    const int colour = section_colour(game.d.random.random_unit());
+    const int colour = section_colour(game.devices.random.random_unit());
     game.check_break();
     // The corners are singles: each rounds to its pixel as its Real value would.
-    game.d.screen.draw_pixel_box(
+    game.devices.screen.draw_pixel_box(
         devices::single_pixel_coordinate(g.x1), devices::single_pixel_coordinate(g.y1),
         devices::single_pixel_coordinate(g.x2), devices::single_pixel_coordinate(g.y2), colour);
   }
 }
 
 void advance_trench(Game& game) {
-  GameState& g = game.g;
+  GameState& g = game.state;
   for (int i = SECTION_COUNT; i >= 2; --i) {
     game.check_break();
     g.trench_x[i] = g.trench_x[i - 1];
@@ -80,11 +82,11 @@ void advance_trench(Game& game) {
     g.trench_y[i] = g.trench_y[i - 1];
   }
   game.check_break();
-  g.trench_x[1] =
-      store((game.d.random.random_unit() - random_step_centre) * g.drift + g.trench_x[1]);
+  g.trench_x[1] = round_to_single(
+      (game.devices.random.random_unit() - random_step_centre) * g.drift + g.trench_x[1]);
   game.check_break();
-  g.trench_y[1] =
-      store((game.d.random.random_unit() - random_step_centre) * g.drift + g.trench_y[1]);
+  g.trench_y[1] = round_to_single(
+      (game.devices.random.random_unit() - random_step_centre) * g.drift + g.trench_y[1]);
 }
 
 }  // namespace flight

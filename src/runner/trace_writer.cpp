@@ -23,7 +23,7 @@ void TraceWriter::flight_started(flight::Game&) {
 
 void TraceWriter::frame_ended(flight::Game& game) {
   const flight::FrameReport& frame = game.frame;
-  const flight::GameState& g = game.g;
+  const flight::GameState& g = game.state;
   put("{\"flight\":");
   put_whole(static_cast<std::uint64_t>(flight_));
   put(",\"frame\":");
