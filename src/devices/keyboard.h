@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "devices/errors.h"
+#include "platform/pc_keys.h"
 #include "platform/platform.h"
 
 namespace devices {
@@ -16,12 +17,12 @@ class GraphicsScreen;
 
 // Key strings of the keys the game looks at.
 namespace keys {
-inline const std::string esc = "\x1b";
-inline const std::string enter = "\r";
-inline const std::string up = std::string("\0H", 2);     // 0, 72
-inline const std::string left = std::string("\0K", 2);   // 0, 75
-inline const std::string right = std::string("\0M", 2);  // 0, 77
-inline const std::string down = std::string("\0P", 2);   // 0, 80
+inline const std::string esc{platform::pc::character(platform::pc::esc)};
+inline const std::string enter{platform::pc::character(platform::pc::enter)};
+inline const std::string up{platform::pc::extended(platform::pc::scan::up)};
+inline const std::string left{platform::pc::extended(platform::pc::scan::left)};
+inline const std::string right{platform::pc::extended(platform::pc::scan::right)};
+inline const std::string down{platform::pc::extended(platform::pc::scan::down)};
 }  // namespace keys
 
 // Hears of every stroke the platform delivers to the key queue, every Ctrl+Break and the

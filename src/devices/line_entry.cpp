@@ -3,6 +3,7 @@
 #include <array>
 
 #include "devices/errors.h"
+#include "platform/pc_keys.h"
 
 namespace devices {
 
@@ -34,10 +35,10 @@ struct KeyAction {
 
 // One-byte keys below 32: the editing keys and their control-key equivalents.
 constexpr std::array<KeyAction, 12> control_keys = {{
-    {8, Action::backspace},
-    {9, Action::tab},
-    {13, Action::enter},
-    {27, Action::erase_line},     // Esc
+    {platform::pc::backspace, Action::backspace},
+    {platform::pc::tab, Action::tab},
+    {platform::pc::enter, Action::enter},
+    {platform::pc::esc, Action::erase_line},
     {3, Action::stop},            // Ctrl+C
     {18, Action::toggle_insert},  // Ctrl+R
     {11, Action::home},           // Ctrl+K
@@ -50,20 +51,22 @@ constexpr std::array<KeyAction, 12> control_keys = {{
 
 // Keys without a character: 0 and the scan code.
 constexpr std::array<KeyAction, 9> extended_keys = {{
-    {82, Action::toggle_insert},  // Ins
-    {83, Action::delete_char},    // Del
-    {75, Action::left},
-    {77, Action::right},
-    {71, Action::home},
-    {79, Action::end},
-    {115, Action::word_left},      // Ctrl+Left
-    {116, Action::word_right},     // Ctrl+Right
-    {117, Action::delete_to_end},  // Ctrl+End
+    {platform::pc::scan::insert, Action::toggle_insert},
+    {platform::pc::scan::delete_key, Action::delete_char},
+    {platform::pc::scan::left, Action::left},
+    {platform::pc::scan::right, Action::right},
+    {platform::pc::scan::home, Action::home},
+    {platform::pc::scan::end, Action::end},
+    {platform::pc::scan::ctrl_left, Action::word_left},
+    {platform::pc::scan::ctrl_right, Action::word_right},
+    {platform::pc::scan::ctrl_end, Action::delete_to_end},
 }};
 
 // F1 to F10, alone and with Shift, Ctrl or Alt.
 bool is_function_key(unsigned char scan) {
-  return (scan >= 59 && scan <= 68) || (scan >= 84 && scan <= 113);
+  using namespace platform::pc;
+  return (scan >= scan::f1 && scan <= scan::f10) ||
+         (scan >= scan::shift_f1 && scan <= scan::alt_f10);
 }
 
 // Takes the typing cursor away however the editing ends: Enter, Ctrl+Break, a closed

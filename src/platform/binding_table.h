@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/pc_keys.h"
+
 namespace platform {
 
 enum class GameKey : std::uint8_t { up, down, left, right, enter, esc, break_key };
@@ -182,12 +184,12 @@ struct GameKeyRow {
 
 // clang-format off
 inline constexpr std::array<GameKeyRow, game_key_count> game_keys = {{
-    {GameKey::up, "steer-up", 0, 72, 0, "Up, Keypad 8, Pad Up, Stick Up"},
-    {GameKey::down, "steer-down", 0, 80, 0, "Down, Keypad 2, Pad Down, Stick Down"},
-    {GameKey::left, "steer-left", 0, 75, 115, "Left, Keypad 4, Pad Left, Stick Left"},
-    {GameKey::right, "steer-right", 0, 77, 116, "Right, Keypad 6, Pad Right, Stick Right"},
-    {GameKey::enter, "key-enter", 13, 0, 0, "Enter, Keypad Enter, Pad A, Pad Start"},
-    {GameKey::esc, "key-esc", 27, 0, 0, "Esc, Pad B, Pad Back"},
+    {GameKey::up, "steer-up", 0, pc::scan::up, 0, "Up, Keypad 8, Pad Up, Stick Up"},
+    {GameKey::down, "steer-down", 0, pc::scan::down, 0, "Down, Keypad 2, Pad Down, Stick Down"},
+    {GameKey::left, "steer-left", 0, pc::scan::left, pc::scan::ctrl_left, "Left, Keypad 4, Pad Left, Stick Left"},
+    {GameKey::right, "steer-right", 0, pc::scan::right, pc::scan::ctrl_right, "Right, Keypad 6, Pad Right, Stick Right"},
+    {GameKey::enter, "key-enter", pc::enter, 0, 0, "Enter, Keypad Enter, Pad A, Pad Start"},
+    {GameKey::esc, "key-esc", pc::esc, 0, 0, "Esc, Pad B, Pad Back"},
     {GameKey::break_key, "key-break", 0, 0, 0, "Pause, Scroll Lock"},
 }};
 // clang-format on
@@ -199,10 +201,10 @@ constexpr const GameKeyRow& game_key_row(GameKey key) {
 // The key string a game key gives; empty for Ctrl+Break.
 inline std::string game_key_stroke(GameKey key, bool ctrl) {
   const GameKeyRow& row = game_key_row(key);
-  if (row.character != 0) return std::string(1, row.character);
+  if (row.character != 0) return std::string(pc::character(row.character));
   if (row.scan_code == 0) return {};
   const std::uint8_t code = ctrl && row.ctrl_scan_code != 0 ? row.ctrl_scan_code : row.scan_code;
-  return std::string{'\0', static_cast<char>(code)};
+  return std::string(pc::extended(code));
 }
 
 // The inputs bound to each game key, in the order of game_keys.

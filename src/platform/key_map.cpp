@@ -3,6 +3,8 @@
 #include <array>
 #include <optional>
 
+#include "platform/pc_keys.h"
+
 namespace platform {
 
 namespace {
@@ -16,22 +18,22 @@ struct ExtendedKey {
 // Keys without a character, beside the arrows: 0 followed by the PC scan code. One key a row.
 // clang-format off
 constexpr std::array<ExtendedKey, 16> extended_keys = {{
-    {usage::home, 71, 119},
-    {usage::end, 79, 117},
-    {usage::page_up, 73, 132},
-    {usage::page_down, 81, 118},
-    {usage::insert, 82, 0},
-    {usage::delete_key, 83, 0},
-    {usage::f1 + 0, 59, 0},
-    {usage::f1 + 1, 60, 0},
-    {usage::f1 + 2, 61, 0},
-    {usage::f1 + 3, 62, 0},
-    {usage::f1 + 4, 63, 0},
-    {usage::f1 + 5, 64, 0},
-    {usage::f1 + 6, 65, 0},
-    {usage::f1 + 7, 66, 0},
-    {usage::f1 + 8, 67, 0},
-    {usage::f1 + 9, 68, 0},
+    {usage::home, pc::scan::home, pc::scan::ctrl_home},
+    {usage::end, pc::scan::end, pc::scan::ctrl_end},
+    {usage::page_up, pc::scan::page_up, pc::scan::ctrl_page_up},
+    {usage::page_down, pc::scan::page_down, pc::scan::ctrl_page_down},
+    {usage::insert, pc::scan::insert, 0},
+    {usage::delete_key, pc::scan::delete_key, 0},
+    {usage::f1 + 0, pc::scan::f1 + 0, 0},
+    {usage::f1 + 1, pc::scan::f1 + 1, 0},
+    {usage::f1 + 2, pc::scan::f1 + 2, 0},
+    {usage::f1 + 3, pc::scan::f1 + 3, 0},
+    {usage::f1 + 4, pc::scan::f1 + 4, 0},
+    {usage::f1 + 5, pc::scan::f1 + 5, 0},
+    {usage::f1 + 6, pc::scan::f1 + 6, 0},
+    {usage::f1 + 7, pc::scan::f1 + 7, 0},
+    {usage::f1 + 8, pc::scan::f1 + 8, 0},
+    {usage::f1 + 9, pc::scan::f1 + 9, 0},
 }};
 // clang-format on
 
@@ -39,12 +41,12 @@ constexpr std::array<ExtendedKey, 16> extended_keys = {{
 // digits come as text).
 // clang-format off
 constexpr std::array<ExtendedKey, 6> keypad_keys = {{
-    {usage::keypad_7, 71, 119},
-    {usage::keypad_1, 79, 117},
-    {usage::keypad_9, 73, 132},
-    {usage::keypad_3, 81, 118},
-    {usage::keypad_0, 82, 0},
-    {usage::keypad_period, 83, 0},
+    {usage::keypad_7, pc::scan::home, pc::scan::ctrl_home},
+    {usage::keypad_1, pc::scan::end, pc::scan::ctrl_end},
+    {usage::keypad_9, pc::scan::page_up, pc::scan::ctrl_page_up},
+    {usage::keypad_3, pc::scan::page_down, pc::scan::ctrl_page_down},
+    {usage::keypad_0, pc::scan::insert, 0},
+    {usage::keypad_period, pc::scan::delete_key, 0},
 }};
 // clang-format on
 
@@ -56,15 +58,15 @@ struct ControlKey {
 // Keys beside Enter and Esc whose character is a control code, which text input never
 // delivers.
 constexpr std::array<ControlKey, 2> control_keys = {{
-    {usage::backspace, 8},
-    {usage::tab, 9},
+    {usage::backspace, pc::backspace},
+    {usage::tab, pc::tab},
 }};
 
 KeyAction stroke(std::string bytes) { return {KeyAction::Kind::stroke, std::move(bytes)}; }
 
 KeyAction extended(const ExtendedKey& key, bool ctrl) {
   const std::uint8_t code = ctrl && key.ctrl_scan_code != 0 ? key.ctrl_scan_code : key.scan_code;
-  return stroke(std::string{'\0', static_cast<char>(code)});
+  return stroke(std::string(pc::extended(code)));
 }
 
 // Ctrl+letter's control code 1 to 26; the letter as the layout names it where it is one.

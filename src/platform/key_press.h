@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "platform/key_map.h"
+#include "platform/pc_keys.h"
 #include "platform/pending_input.h"
 #include "platform/typematic_repeat.h"
 
@@ -17,7 +18,8 @@ inline void press_game_key(const KeyAction& action, int key, bool replaying,
                            PendingInput& pending) {
   using Kind = KeyAction::Kind;
   if (replaying) {
-    if (action.kind == Kind::stroke && action.bytes == "\x1b") pending.request_quit();
+    if (action.kind == Kind::stroke && action.bytes == pc::character(pc::esc))
+      pending.request_quit();
     return;
   }
   repeat.press(key, action.kind == Kind::stroke ? action.bytes : "", now_ns);

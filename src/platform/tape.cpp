@@ -7,6 +7,8 @@
 #include <string>
 #include <utility>
 
+#include "platform/pc_keys.h"
+
 namespace platform {
 namespace {
 
@@ -14,25 +16,38 @@ struct NamedKey {
   std::string_view name;
   std::string_view bytes;
 };
-using namespace std::string_view_literals;
 
 // The keys a tape may name, with their key strings (one character, or 0 + scan code),
 // the steering keys of long flights first, since names are looked up in this order.
+// clang-format off
 constexpr std::array<NamedKey, 25> named_keys = {{
-    {"up", "\0\x48"sv},        {"down", "\0\x50"sv},
-    {"left", "\0\x4b"sv},      {"right", "\0\x4d"sv},
-    {"esc", "\x1b"sv},         {"enter", "\r"sv},
-    {"backspace", "\b"sv},     {"tab", "\t"sv},
-    {"home", "\0\x47"sv},      {"end", "\0\x4f"sv},
-    {"ins", "\0\x52"sv},       {"del", "\0\x53"sv},
-    {"ctrl-left", "\0\x73"sv}, {"ctrl-right", "\0\x74"sv},
-    {"ctrl-end", "\0\x75"sv},  {"f1", "\0\x3b"sv},
-    {"f2", "\0\x3c"sv},        {"f3", "\0\x3d"sv},
-    {"f4", "\0\x3e"sv},        {"f5", "\0\x3f"sv},
-    {"f6", "\0\x40"sv},        {"f7", "\0\x41"sv},
-    {"f8", "\0\x42"sv},        {"f9", "\0\x43"sv},
-    {"f10", "\0\x44"sv},
+    {"up", pc::extended(pc::scan::up)},
+    {"down", pc::extended(pc::scan::down)},
+    {"left", pc::extended(pc::scan::left)},
+    {"right", pc::extended(pc::scan::right)},
+    {"esc", pc::character(pc::esc)},
+    {"enter", pc::character(pc::enter)},
+    {"backspace", pc::character(pc::backspace)},
+    {"tab", pc::character(pc::tab)},
+    {"home", pc::extended(pc::scan::home)},
+    {"end", pc::extended(pc::scan::end)},
+    {"ins", pc::extended(pc::scan::insert)},
+    {"del", pc::extended(pc::scan::delete_key)},
+    {"ctrl-left", pc::extended(pc::scan::ctrl_left)},
+    {"ctrl-right", pc::extended(pc::scan::ctrl_right)},
+    {"ctrl-end", pc::extended(pc::scan::ctrl_end)},
+    {"f1", pc::extended(pc::scan::f1 + 0)},
+    {"f2", pc::extended(pc::scan::f1 + 1)},
+    {"f3", pc::extended(pc::scan::f1 + 2)},
+    {"f4", pc::extended(pc::scan::f1 + 3)},
+    {"f5", pc::extended(pc::scan::f1 + 4)},
+    {"f6", pc::extended(pc::scan::f1 + 5)},
+    {"f7", pc::extended(pc::scan::f1 + 6)},
+    {"f8", pc::extended(pc::scan::f1 + 7)},
+    {"f9", pc::extended(pc::scan::f1 + 8)},
+    {"f10", pc::extended(pc::scan::f1 + 9)},
 }};
+// clang-format on
 constexpr std::string_view ctrl_break_name = "ctrl-break";
 
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
