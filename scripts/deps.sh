@@ -5,7 +5,8 @@ build_packages=(cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev)
 test_packages=(libgtest-dev libbenchmark-dev xvfb xdotool imagemagick x11-apps x11-utils x11-xserver-utils python3
                twm desktop-file-utils appstream man-db)
 fuzz_packages=(clang libclang-rt-14-dev python3)
-web_packages=(emscripten nodejs python3)
+# Debian's emscripten only suggests the cmake and ninja that emcmake drives.
+web_packages=(emscripten nodejs python3 cmake ninja-build)
 # The page's tests: a real browser, and npm for the puppeteer-core that drives it.
 browser_test_packages=(chromium)
 # A node from elsewhere brings its own npm (and refuses Debian's); Debian's node needs it.
@@ -36,30 +37,45 @@ ensure_packages() {
     fi
     rm -f "$log"
   else
-    echo "Missing packages. Install them with:" >&2
-    echo "  sudo apt-get install ${missing[*]}" >&2
+    echo "Missing packages. Install them as root with:" >&2
+    echo "  apt-get install ${missing[*]}" >&2
     return 1
   fi
 }
 
-# Configures (once) and builds the build folder given as $1, with extra cmake arguments after it.
+# Configures the build folder given as $1, with extra cmake arguments after it, and builds
+# it. It configures again whenever the last configure did not finish (no build.ninja, or
+# one left from before a configure that failed) or was given other arguments, so a folder
+# is never stuck after a failed configure, and scripts sharing a folder (play and test in
+# build/) each get their own settings in either order.
 build_tree() {
   local dir=$1
   shift
-  if [ ! -f "$dir/CMakeCache.txt" ]; then
-    cmake -S "$project_dir" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
-  fi
+  configure_tree "$dir" cmake -S "$project_dir" -B "$dir" -G Ninja \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
   cmake --build "$dir" -j "$(nproc)"
 }
 
-# Configures (once) and builds the WebAssembly folder given as $1 with Debian's emscripten.
-# Its JavaScript tools need Debian's node modules, which a node from elsewhere does not
-# look for.
+# Configures and builds the WebAssembly folder given as $1 with Debian's emscripten. Its
+# JavaScript tools need Debian's node modules, which a node from elsewhere does not look for.
 build_web_tree() {
   local dir=$1
   export NODE_PATH=${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs
-  if [ ! -f "$dir/CMakeCache.txt" ]; then
-    emcmake cmake -S "$project_dir" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-  fi
+  configure_tree "$dir" emcmake cmake -S "$project_dir" -B "$dir" -G Ninja \
+    -DCMAKE_BUILD_TYPE=Release
   cmake --build "$dir" -j "$(nproc)"
+}
+
+# configure_tree DIR COMMAND...: runs the configure COMMAND unless DIR was last configured,
+# successfully, by the same command. The stamp is written only once the configure succeeded.
+configure_tree() {
+  local dir=$1
+  shift
+  local stamp=$dir/.configured-with
+  if [ -f "$dir/build.ninja" ] && [ "$(cat "$stamp" 2>/dev/null)" = "$*" ]; then
+    return 0
+  fi
+  rm -f "$stamp"
+  "$@" >/dev/null
+  printf '%s' "$*" >"$stamp"
 }
