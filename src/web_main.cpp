@@ -12,13 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "cycle/cycle.h"
-#include "devices/devices.h"
-#include "devices/program.h"
-#include "devices/tape_recorder.h"
-#include "flight/game_state.h"
-#include "front/high_scores.h"
-#include "front/picture_file.h"
+#include "app/game_run.h"
 #include "platform/tape.h"
 #include "platform/web/web_platform.h"
 #include "settings/setting_values.h"
@@ -80,16 +74,9 @@ int main() {
   }
   const bool replaying = tape.has_value();
   platform::web::WebPlatform platform(std::move(tape), page_settings().bindings);
-  devices::Devices devices(platform);
-  std::unique_ptr<devices::TapeRecorder> recorder;
-  if (!replaying) {
-    constexpr std::string_view game_files[] = {front::picture_file_name, front::score_file_name};
-    recorder = devices::TapeRecorder::create(recorded_tape_name, platform, game_files);
-    devices.keyboard.record_to(recorder.get());
-  }
-  flight::Game game(devices);
-  const int status =
-      devices::run_program(devices, [&game] { cycle::main_cycle(game); }).exit_status;
+  app::GameRun run(platform);
+  if (!replaying) run.record_to(recorded_tape_name);
+  const int status = run.play().exit_status;
   page_game_ended(status, nullptr);
   return status;
 }

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "app/game_files.h"
 #include "front_work_dir.h"
 
 namespace {
@@ -18,7 +19,7 @@ TEST_F(ScratchCopyTest, PlaysInACopyThatGoesAwayAndLeavesTheScoresAlone) {
   const std::filesystem::path home = std::filesystem::current_path();
   std::filesystem::path copy;
   {
-    runner::ScratchCopy scratch;
+    runner::ScratchCopy scratch(app::game_files);
     copy = scratch.path();
     EXPECT_EQ(std::filesystem::current_path(), copy);
     EXPECT_EQ(read_file("scores.txt"), " 1 \r\nA\r\n");

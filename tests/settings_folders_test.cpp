@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 
+#include "app/game_files.h"
 #include "settings/folders.h"
 #include "temp_dir.h"
 
@@ -57,25 +58,25 @@ TEST(Folders, SeedingCopiesOnlyWhatIsMissingAndMakesTheFolder) {
   std::ofstream(root.path / "share/ql.pic") << "default picture";
   std::ofstream(root.path / "share/scores.txt") << "default scores";
   const std::filesystem::path data = root.path / "player/trench";
-  EXPECT_TRUE(seed_data_folder(root.path / "share", data).empty());
+  EXPECT_TRUE(seed_data_folder(root.path / "share", data, app::game_files).empty());
   EXPECT_EQ(TempDir::read(data / "ql.pic"), "default picture");
   std::ofstream(data / "ql.pic") << "my own picture";
   std::filesystem::remove(data / "scores.txt");
-  EXPECT_TRUE(seed_data_folder(root.path / "share", data).empty());
+  EXPECT_TRUE(seed_data_folder(root.path / "share", data, app::game_files).empty());
   EXPECT_EQ(TempDir::read(data / "ql.pic"), "my own picture");
   EXPECT_EQ(TempDir::read(data / "scores.txt"), "default scores");
   // A default missing from the share folder is no problem here: the game reports it
   // with its own message when it reads the file.
   std::filesystem::remove(data / "scores.txt");
   std::filesystem::remove(root.path / "share/scores.txt");
-  EXPECT_TRUE(seed_data_folder(root.path / "share", data).empty());
+  EXPECT_TRUE(seed_data_folder(root.path / "share", data, app::game_files).empty());
   EXPECT_FALSE(std::filesystem::exists(data / "scores.txt"));
 }
 
 TEST(Folders, AFolderThatCannotBeMadeIsOneProblem) {
   TempDir root;
   std::ofstream(root.path / "file") << "in the way";
-  EXPECT_EQ(seed_data_folder(root.path, root.path / "file/trench").size(), 1u);
+  EXPECT_EQ(seed_data_folder(root.path, root.path / "file/trench", app::game_files).size(), 1u);
 }
 
 }  // namespace

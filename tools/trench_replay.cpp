@@ -9,12 +9,9 @@
 #include <optional>
 #include <string>
 
-#include "cycle/cycle.h"
-#include "devices/devices.h"
-#include "devices/program.h"
-#include "flight/fighter_icon.h"
-#include "flight/game_state.h"
-#include "platform/sdl/sdl_options.h"
+#include "app/desktop_options.h"
+#include "app/game_files.h"
+#include "app/game_run.h"
 #include "platform/sdl/sdl_platform.h"
 #include "runner/run.h"
 #include "runner/runner_error.h"
@@ -35,22 +32,19 @@ int main(int argc, char** argv) {
   // Made before the change of folder, so that F12 saves its screenshots here.
   std::unique_ptr<platform::sdl::SdlPlatform> platform;
   try {
-    platform = std::make_unique<platform::sdl::SdlPlatform>(
-        platform::sdl::sdl_options(chosen, {flight::window_icon_side, flight::window_icon_side,
-                                       flight::fighter_icon_argb(flight::window_icon_side)}),
-        std::move(tape));
+    platform =
+        std::make_unique<platform::sdl::SdlPlatform>(app::sdl_options(chosen), std::move(tape));
   } catch (const std::exception& failure) {
     std::fprintf(stderr, "trench-replay: %s\n", failure.what());
     return 1;
   }
   std::optional<runner::ScratchCopy> scratch;
   try {
-    scratch.emplace();
+    scratch.emplace(app::game_files);
   } catch (const runner::RunnerError& error) {
     std::fprintf(stderr, "trench-replay: %s\n", error.what());
     return 2;
   }
-  devices::Devices devices(*platform);
-  flight::Game game(devices);
-  return devices::run_program(devices, [&game] { cycle::main_cycle(game); }).exit_status;
+  app::GameRun run(*platform);
+  return run.play().exit_status;
 }

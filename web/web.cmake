@@ -32,7 +32,7 @@ target_link_libraries(trench_web PUBLIC trench_core)
 
 # The blocking game loop waits through ASYNCIFY: each wait gives the browser its turn.
 add_executable(trench src/web_main.cpp)
-target_link_libraries(trench PRIVATE trench_web trench_settings)
+target_link_libraries(trench PRIVATE trench_web trench_app trench_settings)
 target_link_options(trench PRIVATE
   -Os -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web
   -sEXPORTED_FUNCTIONS=_main,_malloc,_free)

@@ -5,9 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "cycle/cycle.h"
-#include "devices/devices.h"
-#include "flight/flight.h"
+#include "app/game_run.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/posix/posix_file_store.h"
 #include "runner/frame_dumps.h"
@@ -91,15 +89,9 @@ RunSummary run(const Options& options) {
     trace.emplace(trace_file.get(), platform);
   }
 
-  devices::Devices devices(platform);
-  flight::Game game(devices, trace ? &*trace : nullptr);
-  const devices::RunResult result = devices::run_program(devices, [&] {
-    if (options.flight_only) {
-      cycle::flight_only(game);
-    } else {
-      cycle::main_cycle(game);
-    }
-  });
+  app::GameRun game_run(platform, trace ? &*trace : nullptr);
+  const devices::RunResult result =
+      game_run.play(options.flight_only ? app::Play::flight_only : app::Play::cycle);
 
   RunSummary summary{end_text(result), result.exit_status, platform.console()};
   if (trace) {

@@ -2,23 +2,15 @@
 
 #include <stdlib.h>
 
-#include <array>
 #include <string>
 #include <system_error>
 
-#include "front/high_scores.h"
-#include "front/picture_file.h"
 #include "runner/runner_error.h"
 
 namespace runner {
-namespace {
 
-constexpr std::array<const char*, 2> game_files = {front::picture_file_name,
-                                                   front::score_file_name};
-
-}  // namespace
-
-ScratchCopy::ScratchCopy() : original_(std::filesystem::current_path()) {
+ScratchCopy::ScratchCopy(std::span<const std::string_view> game_files)
+    : original_(std::filesystem::current_path()) {
   std::string pattern = (std::filesystem::temp_directory_path() / "trench-replay-XXXXXX").string();
   if (::mkdtemp(pattern.data()) == nullptr) {
     throw RunnerError("cannot make a temporary folder for the replay in " +
@@ -26,7 +18,7 @@ ScratchCopy::ScratchCopy() : original_(std::filesystem::current_path()) {
   }
   copy_ = pattern;
   try {
-    for (const char* name : game_files) {
+    for (const std::string_view name : game_files) {
       if (std::filesystem::exists(original_ / name))
         std::filesystem::copy_file(original_ / name, copy_ / name);
     }

@@ -1,9 +1,11 @@
-// A temporary copy of the game's files ("ql.pic", "scores.txt") from the current
+// A temporary copy of the game's files (the title picture, the score table) from the current
 // folder, made the current folder while it lives: a replay plays in it, so it never
 // touches the player's own score table. The copy is removed at the end.
 #pragma once
 
 #include <filesystem>
+#include <span>
+#include <string_view>
 
 namespace runner {
 
@@ -11,7 +13,7 @@ class ScratchCopy {
  public:
   // Copies those of the files that exist (a missing one fails in the game as it would
   // here) and changes into the copy; throws RunnerError when that cannot be done.
-  ScratchCopy();
+  explicit ScratchCopy(std::span<const std::string_view> game_files);
   // Changes back to the folder it came from and removes the copy with all in it.
   ~ScratchCopy();
   ScratchCopy(const ScratchCopy&) = delete;

@@ -45,7 +45,8 @@ std::filesystem::path share_folder(const std::filesystem::path& executable) {
 }
 
 std::vector<std::string> seed_data_folder(const std::filesystem::path& share,
-                                          const std::filesystem::path& data) {
+                                          const std::filesystem::path& data,
+                                          std::span<const std::string_view> game_files) {
   std::vector<std::string> problems;
   std::error_code error;
   std::filesystem::create_directories(data, error);
@@ -53,7 +54,7 @@ std::vector<std::string> seed_data_folder(const std::filesystem::path& share,
     problems.push_back("cannot make the folder " + data.string() + ": " + error.message());
     return problems;
   }
-  for (const std::string_view name : default_files) {
+  for (const std::string_view name : game_files) {
     const std::filesystem::path target = data / name;
     const std::filesystem::path source = share / name;
     if (std::filesystem::exists(std::filesystem::symlink_status(target, error)) ||

@@ -4,6 +4,7 @@
 #include <array>
 #include <filesystem>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,9 +15,6 @@ namespace settings {
 
 // The value of an environment variable; null when it is unset.
 using Environment = std::function<const char*(const char* name)>;
-
-// The files the game plays with, copied into its folder when they are missing there.
-constexpr std::array<std::string_view, 2> default_files = {"ql.pic", "scores.txt"};
 
 // ${XDG_CONFIG_HOME:-~/.config}/trench/trench.conf
 std::filesystem::path settings_file_path(const Environment& environment);
@@ -29,9 +27,10 @@ std::filesystem::path executable_path();
 // installed, share/trench beside it in the build folder.
 std::filesystem::path share_folder(const std::filesystem::path& executable);
 
-// Makes the folder and copies each default file that is missing there from the share
-// folder (never over a file that is there); the problems, one line each.
+// Makes the folder and copies each of the game's files that is missing there from the
+// share folder (never over a file that is there); the problems, one line each.
 std::vector<std::string> seed_data_folder(const std::filesystem::path& share,
-                                          const std::filesystem::path& data);
+                                          const std::filesystem::path& data,
+                                          std::span<const std::string_view> game_files);
 
 }  // namespace settings

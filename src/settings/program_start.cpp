@@ -48,11 +48,13 @@ Start start_program(int argc, char** argv, Program program) {
   return start;
 }
 
-void enter_data_folder(const Environment& environment, Settings& settings) {
+void enter_data_folder(const Environment& environment, Settings& settings,
+                       std::span<const std::string_view> game_files) {
   settings.record = absolute_path(settings.record);
   settings.frame_log = absolute_path(settings.frame_log);
   const std::filesystem::path data = data_folder(settings, environment);
-  std::vector<std::string> problems = seed_data_folder(share_folder(executable_path()), data);
+  std::vector<std::string> problems =
+      seed_data_folder(share_folder(executable_path()), data, game_files);
   std::error_code error;
   if (problems.empty()) std::filesystem::current_path(data, error);
   if (error) problems.push_back("cannot play in " + data.string() + ": " + error.message());

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <optional>
+#include <span>
+#include <string_view>
 
 #include "platform/file_store.h"
 #include "settings/read_settings.h"
@@ -22,8 +24,10 @@ Start start_program(int argc, char** argv, Program program);
 
 // Makes the paths of the files to write absolute from the folder the program was
 // started in, then makes the player's data folder, seeds it with the installed defaults
-// and makes it current. A problem is reported and the game plays on where it is.
-void enter_data_folder(const Environment& environment, Settings& settings);
+// with the game's files and makes it current. A problem is reported and the game plays
+// on where it is.
+void enter_data_folder(const Environment& environment, Settings& settings,
+                       std::span<const std::string_view> game_files);
 
 // Full screen or not, and the window's size outside full screen.
 struct WindowPlace {

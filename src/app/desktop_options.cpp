@@ -1,0 +1,34 @@
+#include "app/desktop_options.h"
+
+#include "flight/fighter_icon.h"
+
+namespace app {
+
+namespace {
+settings::WindowPlace window_place(const platform::sdl::WindowState& state) {
+  return {state.full_screen, {state.width, state.height}};
+}
+}  // namespace
+
+platform::sdl::SdlOptions sdl_options(const settings::Settings& settings) {
+  return {.full_screen = settings.full_screen,
+          .width = settings.window_size.width,
+          .height = settings.window_size.height,
+          .frames_per_s = settings.frames_per_s,
+          .scale = settings.scale,
+          .frame_log = settings.frame_log,
+          .repeat_delay_ms = settings.repeat_delay_ms,
+          .repeat_per_s = settings.repeat_per_s,
+          .pause_unfocused = settings.pause_unfocused,
+          .bindings = settings.bindings,
+          .test_controller = settings.test_controller,
+          .icon = {flight::window_icon_side, flight::window_icon_side,
+                   flight::fighter_icon_argb(flight::window_icon_side)}};
+}
+
+void remember_window(const settings::Reading& reading, platform::sdl::SdlPlatform& platform) {
+  settings::remember_window(reading, window_place(platform.window_opened()),
+                            window_place(platform.window_now()), platform.file_store());
+}
+
+}  // namespace app
