@@ -55,8 +55,7 @@ PY
 }
 
 start_x_server
-twm >/dev/null 2>&1 &
-sleep 0.5
+start_window_manager
 start_game TRENCH_FRAME_LOG="$work_dir/frames.log" TRENCH_RECORD="$work_dir/keys.tape"
 mkdir "$work_dir/start"
 cp "$work_dir/ql.pic" "$work_dir/scores.txt" "$work_dir/start/" || fail "no game files to start from"

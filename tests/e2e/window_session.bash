@@ -11,33 +11,68 @@ done
 
 work_dir=$(mktemp -d)
 xvfb_pid=
+wm_pid=
 game_pid=
 
 end_session() {
   [ -n "$game_pid" ] && kill -KILL "$game_pid" 2>/dev/null
+  [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
   rm -rf "$work_dir"
 }
 trap end_session EXIT
 
 fail() {
+  harness_check "$*"
   echo "FAIL: $*"
   [ -s "$work_dir/stderr.txt" ] && { echo "game's stderr:"; cat "$work_dir/stderr.txt"; }
   exit 1
 }
 
-# Xvfb picks a free display number itself and writes it to the given descriptor.
+# Fails, blaming the test's own programs rather than the game, when the X server or the
+# window manager that the test started is gone: what the game did then proves nothing.
+# $1, if given, is what the test saw go wrong.
+harness_check() {
+  local gone= log=
+  if [ -n "$xvfb_pid" ] && ! kill -0 "$xvfb_pid" 2>/dev/null; then
+    gone="X server (Xvfb)" log=$work_dir/xvfb.log
+  elif [ -n "$wm_pid" ] && ! kill -0 "$wm_pid" 2>/dev/null; then
+    gone="window manager ($wm_name)" log=$work_dir/wm.log
+  else
+    return 0
+  fi
+  echo "FAIL in the test harness, not the game: the test's $gone is no longer running"
+  [ -s "$log" ] && { echo "its output:"; tail -n 5 "$log"; }
+  [ -n "${1:-}" ] && echo "(then the test saw: $1)"
+  xvfb_pid= wm_pid=
+  exit 1
+}
+
+# Xvfb picks a free display number itself and writes it to the given descriptor once it
+# takes connections.
 start_x_server() {
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work_dir/display" 2>/dev/null &
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work_dir/display" 2>"$work_dir/xvfb.log" &
   xvfb_pid=$!
   # Should this script be killed outright (a test timeout), the server still goes.
   (while kill -0 $$ 2>/dev/null; do sleep 1; done; kill "$xvfb_pid" 2>/dev/null) &
-  for _ in $(seq 100); do
-    [ -s "$work_dir/display" ] && break
+  until [ -s "$work_dir/display" ]; do
+    harness_check
     sleep 0.05
   done
-  [ -s "$work_dir/display" ] || fail "Xvfb did not start"
   export DISPLAY=":$(head -n1 "$work_dir/display")"
+}
+
+# Starts twm on the X server and waits until it manages the display. twm runs in the C
+# locale: in a UTF-8 one it wants fonts for the whole of Unicode, which a machine without
+# X fonts lacks, and it ends at once; the server's built-in font serves the C locale.
+start_window_manager() {
+  wm_name=twm
+  LC_ALL=C twm >"$work_dir/wm.log" 2>&1 &
+  wm_pid=$!
+  until python3 "$source_dir/tests/e2e/window_manager_running.py"; do
+    harness_check
+    sleep 0.05
+  done
 }
 
 # Starts the game in the temporary folder with the title picture and score table, and
@@ -82,6 +117,7 @@ wait_for_title() {
 
 # Fails unless the game is still running (it ends early without its files, for one).
 expect_running() {
+  harness_check
   if ! kill -0 "$game_pid" 2>/dev/null; then
     status=0
     wait "$game_pid" || status=$?
