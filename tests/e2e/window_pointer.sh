@@ -6,9 +6,9 @@ build_dir=$(cd "$1" && pwd)
 source_dir=$(cd "$2" && pwd)
 source "$source_dir/tests/e2e/window_session.bash"
 
-# Waits up to $2 seconds for the pointer to be $1 (shown or hidden).
+# Waits up to $2 milliseconds for the pointer to be $1 (shown or hidden).
 expect_pointer() {
-  local deadline=$(($(date +%s%N) + ${2/./} * 100000000))
+  local deadline=$(($(date +%s%N) + $2 * 1000000))
   while :; do
     if python3 "$source_dir/tests/e2e/pointer_shown.py" >"$work_dir/pointer.txt"; then
       [ "$1" = shown ] && return
@@ -23,15 +23,15 @@ expect_pointer() {
 start_x_server
 start_game
 xdotool mousemove --window "$window" 100 100
-expect_pointer shown 0.8 "right after a move"
-expect_pointer hidden 3.0 "after a second of stillness"
+expect_pointer shown 800 "right after a move"
+expect_pointer hidden 3000 "after a second of stillness"
 xdotool mousemove --window "$window" 140 100
-expect_pointer shown 0.8 "after the next move"
+expect_pointer shown 800 "after the next move"
 xdotool key F11
 xdotool mousemove 300 300
-expect_pointer hidden 3.0 "in full screen"
+expect_pointer hidden 3000 "in full screen"
 sleep 0.3
-expect_pointer hidden 0.1 "in full screen after a move"
+expect_pointer hidden 100 "in full screen after a move"
 xdotool key Escape Return Escape
 wait_for_game_end 10
 [ "$status" = 0 ] || fail "Esc: exit status $status, expected 0"
