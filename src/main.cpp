@@ -3,10 +3,12 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <string>
 
 #include "app/desktop_options.h"
 #include "app/game_files.h"
 #include "app/game_run.h"
+#include "devices/session_tape.h"
 #include "platform/sdl/sdl_platform.h"
 #include "settings/program_start.h"
 
@@ -23,8 +25,13 @@ int main(int argc, char** argv) {
     return 1;
   }
   app::GameRun run(*platform);
-  // The keys of this run as a tape that trench-headless replays.
-  if (!chosen.record.empty()) run.record_to(chosen.record);
+  // The keys of this run as a tape that trench-headless replays: always in the game's
+  // folder as the last session's, and where the player asked for one.
+  const std::string last_tape(devices::last_session_file);
+  run.record_to(last_tape);
+  if (!chosen.record.empty() && !platform->file_store().same_file(chosen.record, last_tape)) {
+    run.record_to(chosen.record);
+  }
   const int status = run.play().exit_status;
   app::remember_window(*start.reading, *platform);
   return status;

@@ -11,6 +11,7 @@
 #include "cycle/cycle.h"
 #include "devices/devices.h"
 #include "devices/program.h"
+#include "devices/session_tape.h"
 #include "flight/game_state.h"
 #include "front/picture_file.h"
 #include "front_work_dir.h"
@@ -203,6 +204,49 @@ TEST(TapeRecorder, RecordsOnlyOverNothingOrATape) {
           << platform.console();
     }
   }
+}
+
+// The session's tape in memory is what each of its files holds, byte for byte, the
+// closing comment included; a refused file takes nothing and the memory copy goes on.
+TEST(SessionTape, KeepsInMemoryWhatItsFilesHold) {
+  MemoryFileStore store;
+  store.files["notes.txt"] = "buy milk\n";
+  HeadlessPlatform platform({}, platform::default_max_reads, &store);
+  devices::SessionTape session;
+  session.record_to(devices::TapeRecorder::create("last.tape", platform, {}));
+  session.record_to(devices::TapeRecorder::create("notes.txt", platform, {}));
+  session.record_to(devices::TapeRecorder::create("mine.tape", platform, {}));
+  session.stroke(0, "A");
+  session.stroke(0, "\r");
+  session.stroke(40, std::string("\0M", 2));
+  session.break_pressed(41);
+  session.quit_requested(90);
+
+  const std::string expected =
+      "0 \"A\"\n0 enter\n40 right\n41 ctrl-break\n90 ctrl-break  # the game was closed here\n";
+  EXPECT_EQ(session.text(), expected);
+  EXPECT_EQ(store.files["last.tape"], expected);
+  EXPECT_EQ(store.files["mine.tape"], expected);
+  EXPECT_EQ(store.files["notes.txt"], "buy milk\n");
+  EXPECT_FALSE(session.too_long());
+}
+
+// A tape past the limit that every reader has is no longer kept in memory, though its
+// files go on recording.
+TEST(SessionTape, StopsKeepingATapeNoReaderWouldTake) {
+  MemoryFileStore store;
+  HeadlessPlatform platform({}, platform::default_max_reads, &store);
+  devices::SessionTape session;
+  session.record_to(devices::TapeRecorder::create("last.tape", platform, {}));
+  const std::string line = devices::TapeRecorder::stroke_line(7, std::string("\0H", 2));
+  std::size_t lines = platform::max_tape_bytes / line.size();
+  for (std::size_t i = 0; i < lines; ++i) session.stroke(7, std::string("\0H", 2));
+  EXPECT_FALSE(session.too_long());
+  EXPECT_EQ(session.text().size(), lines * line.size());
+  session.stroke(7, std::string("\0H", 2));
+  EXPECT_TRUE(session.too_long());
+  EXPECT_EQ(session.text(), "");
+  EXPECT_EQ(store.files["last.tape"].size(), (lines + 1) * line.size());
 }
 
 }  // namespace

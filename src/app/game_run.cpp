@@ -6,8 +6,8 @@
 namespace app {
 
 void GameRun::record_to(const std::string& file) {
-  recorder_ = devices::TapeRecorder::create(file, devices_.platform, game_files);
-  devices_.keyboard.record_to(recorder_.get());
+  session_.record_to(devices::TapeRecorder::create(file, devices_.platform, game_files));
+  devices_.keyboard.record_to(&session_);
 }
 
 devices::RunResult GameRun::play(Play what) {

@@ -8,7 +8,7 @@
 
 #include "devices/devices.h"
 #include "devices/program.h"
-#include "devices/tape_recorder.h"
+#include "devices/session_tape.h"
 #include "flight/game_state.h"
 #include "platform/platform.h"
 
@@ -29,7 +29,10 @@ class GameRun {
 
   // Records every key of the run in `file` as a tape (see devices::TapeRecorder): a
   // file that cannot be used is reported on the console and the game plays unrecorded.
+  // Each call adds a file; from the first on, the tape is kept in memory too.
   void record_to(const std::string& file);
+  // The tape so far (empty when nothing records).
+  const devices::SessionTape& session_tape() const { return session_; }
 
   // Plays until the program ends; the game's exit status and how it ended.
   devices::RunResult play(Play what = Play::cycle);
@@ -38,7 +41,7 @@ class GameRun {
 
  private:
   devices::Devices devices_;
-  std::unique_ptr<devices::TapeRecorder> recorder_;
+  devices::SessionTape session_;
   flight::Game game_;
 };
 

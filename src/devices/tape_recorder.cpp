@@ -44,19 +44,29 @@ std::unique_ptr<TapeRecorder> TapeRecorder::create(const std::string& path,
 }
 
 void TapeRecorder::stroke(std::uint64_t read, std::string_view bytes) {
-  write_entry({read, false, std::string(bytes)});
+  append(stroke_line(read, bytes));
 }
 
-void TapeRecorder::break_pressed(std::uint64_t read) { write_entry({read, true, {}}); }
+void TapeRecorder::break_pressed(std::uint64_t read) { append(break_line(read)); }
 
-void TapeRecorder::quit_requested(std::uint64_t read) {
-  write_entry({read, true, {}}, "the game was closed here");
+void TapeRecorder::quit_requested(std::uint64_t read) { append(quit_line(read)); }
+
+std::string TapeRecorder::stroke_line(std::uint64_t read, std::string_view bytes) {
+  return platform::format_tape({{read, false, std::string(bytes)}});
 }
 
-void TapeRecorder::write_entry(const platform::TapeEntry& entry, std::string_view comment) {
+std::string TapeRecorder::break_line(std::uint64_t read) {
+  return platform::format_tape({{read, true, {}}});
+}
+
+std::string TapeRecorder::quit_line(std::uint64_t read) {
+  std::string line = break_line(read);
+  line.insert(line.size() - 1, "  # the game was closed here");
+  return line;
+}
+
+void TapeRecorder::append(std::string_view line) {
   if (!recording_) return;
-  std::string line = platform::format_tape({entry});
-  if (!comment.empty()) line.insert(line.size() - 1, "  # " + std::string(comment));
   const platform::FileResult added = console_.file_store().append_file(path_, line);
   if (added.ok()) return;
   recording_ = false;

@@ -33,10 +33,16 @@ class TapeRecorder final : public KeyRecorder {
   // a replay at the same point with the same files.
   void quit_requested(std::uint64_t read) override;
 
+  // The line each of the calls above adds to the tape.
+  static std::string stroke_line(std::uint64_t read, std::string_view bytes);
+  static std::string break_line(std::uint64_t read);
+  static std::string quit_line(std::uint64_t read);
+  // Adds one whole line (as made above) at the end of the file.
+  void append(std::string_view line);
+
  private:
   TapeRecorder(std::string path, platform::Platform& console)
       : path_(std::move(path)), console_(console) {}
-  void write_entry(const platform::TapeEntry& entry, std::string_view comment = {});
 
   bool recording_ = true;  // false once a write has failed: recording stops, the game goes on
   std::string path_;
