@@ -4,7 +4,7 @@
 # edits, a flight steered with the arrows until it ends by itself, Esc on the
 # high-score screen, the title again, and the window closed. The exit status is 0,
 # and the recorded tape, replayed headless from the same starting files, writes the
-# same "scores.txt". Screenshots of the title, the flight, the high-score screen and
+# same "scores.txt"; the game's folder keeps the same tape as last.tape. Screenshots of the title, the flight, the high-score screen and
 # the second title show what each must.
 set -uo pipefail
 build_dir=$(cd "$1" && pwd)
@@ -63,6 +63,7 @@ wait_for_game_end 5
 [ -s "$TRENCH_RECORD" ] || fail "no tape recorded"
 grep -q '^0 enter$' "$TRENCH_RECORD" || fail "the tape lacks the name's Enter: $(cat "$TRENCH_RECORD")"
 grep -q 'esc$' "$TRENCH_RECORD" || fail "the tape lacks the high-score screen's Esc"
+cmp "$TRENCH_RECORD" "$work_dir/last.tape" || fail "last.tape differs from the recorded tape"
 cmp -s "$work_dir/scores.txt" "$work_dir/start/scores.txt" && fail "the game over wrote no new scores.txt"
 grep -q '^Joe' "$work_dir/scores.txt" || fail "the player's name is not in scores.txt"
 
