@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,6 +19,23 @@ struct Conversion {
   std::string item;
   std::optional<float> value;  // none: fails with Overflow
 };
+
+template <std::size_t count>
+void check_conversions(const Conversion (&cases)[count]) {
+  for (const Conversion& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.value) {
+      EXPECT_EQ(devices::number_value(c.item), *c.value);
+    } else {
+      try {
+        devices::number_value(c.item);
+        ADD_FAILURE() << "no failure";
+      } catch (const devices::Failure& f) {
+        EXPECT_EQ(f.error, Error::overflow);
+      }
+    }
+  }
+}
 
 TEST(NumberValue, ConvertsTheLongestNumericBeginning) {
   const Conversion cases[] = {
@@ -35,10 +53,13 @@ TEST(NumberValue, ConvertsTheLongestNumericBeginning) {
       {"type character then text", "1.5!x", 1.5f},
       {"hex", "&H10", 16.0f},
       {"hex lower case", "&hff", 255.0f},
-      {"hex is a signed word", "&HFFFF", -1.0f},
-      {"hex beyond a word", "&H10000", std::nullopt},
       {"octal with O", "&O17", 15.0f},
       {"octal without letter", "&17", 15.0f},
+      {"octal lower case", "&o17", 15.0f},
+      {"octal stops at a digit beyond 7", "&O178", 15.0f},
+      {"hex without digits", "&H", 0.0f},
+      {"hex with leading zeros", "&H000000000000000000000000001F", 31.0f},
+      {"type character after hex", "&HFF%", 255.0f},
       {"ampersand without digits", "&9", 0.0f},
       {"largest single", "3.4028235E+38", 3.4028235e38f},
       {"beyond the single range", "3.5E+38", std::nullopt},
@@ -53,19 +74,38 @@ TEST(NumberValue, ConvertsTheLongestNumericBeginning) {
       {"rounded once from the exact value", "1.00000005960464478", 1.00000011920928955f},
       {"ties to even", "16777217", 16777216.0f},
   };
-  for (const Conversion& c : cases) {
-    SCOPED_TRACE(c.name);
-    if (c.value) {
-      EXPECT_EQ(devices::number_value(c.item), *c.value);
-    } else {
-      try {
-        devices::number_value(c.item);
-        ADD_FAILURE() << "no failure";
-      } catch (const devices::Failure& f) {
-        EXPECT_EQ(f.error, Error::overflow);
-      }
-    }
-  }
+  check_conversions(cases);
+}
+
+// Hex and octal numbers are whole numbers of any size: no 16-bit word, no sign bit.
+// Beyond 24 bits they round to single once, to nearest with ties to even.
+TEST(NumberValue, HexAndOctalAreWholeNumbersRoundedToSingle) {
+  const std::string zeros_21(21, '0');
+  const Conversion cases[] = {
+      {"hex 8000 is positive", "&H8000", 32768.0f},
+      {"hex FFFF", "&HFFFF", 65535.0f},
+      {"hex beyond 16 bits", "&H10000", 65536.0f},
+      {"octal 177777", "&O177777", 65535.0f},
+      {"octal beyond 16 bits", "&200000", 65536.0f},
+      {"hex of 24 bits is exact", "&HFFFFFF", 16777215.0f},
+      {"hex tie rounds down to even", "&H1000001", 16777216.0f},
+      {"hex tie rounds up to even", "&H1000003", 16777220.0f},
+      {"octal tie rounds to even", "&O100000001", 16777216.0f},
+      {"just above a tie, far digits", "&H1000001" + zeros_21 + "1", std::ldexp(16777218.0f, 88)},
+      {"tie far out", "&H1000001" + zeros_21 + "0", std::ldexp(16777216.0f, 88)},
+      {"largest single", "&HFFFFFF" + std::string(26, '0'), std::numeric_limits<float>::max()},
+      {"just below the overflow point", "&HFFFFFF7" + std::string(25, 'F'),
+       std::numeric_limits<float>::max()},
+      {"the overflow point rounds to 2^128", "&HFFFFFF8" + std::string(25, '0'), std::nullopt},
+      {"2^128", "&H1" + std::string(32, '0'), std::nullopt},
+      {"octal beyond the singles", "&O4" + std::string(42, '0'), std::nullopt},
+      {"octal 2^128 - 1 rounds to 2^128", "&O3" + std::string(42, '7'), std::nullopt},
+      {"octal largest single", "&O377777774" + std::string(34, '0'),
+       std::numeric_limits<float>::max()},
+      {"octal just below the overflow point", "&O377777775" + std::string(34, '7'),
+       std::numeric_limits<float>::max()},
+  };
+  check_conversions(cases);
 }
 
 TEST(NumberValue, NegativeZeroReadsAsZero) {

@@ -18,9 +18,12 @@ constexpr char cr = '\r';
 constexpr char lf = '\n';
 constexpr char quote = '"';
 
-// Hex and octal items are 16-bit words: up to FFFF, read as signed (8000 and up negative).
-constexpr unsigned word_limit = 0xFFFF;
-constexpr unsigned word_sign = 0x8000;
+// A single holds 24 significant bits; the largest is just below 2^128.
+constexpr int single_bits = 24;
+constexpr long single_top_bit_limit = 128;
+// Leading bits of a hex or octal number kept exactly; those beyond only tell whether
+// anything non-zero follows, which is all that rounding to 24 bits needs.
+constexpr std::uint64_t exact_head_limit = std::uint64_t{1} << 56;
 
 bool at_end(const ItemStream& s) { return s.position >= s.bytes.size(); }
 char peek(const ItemStream& s) { return s.bytes[s.position]; }
@@ -57,23 +60,49 @@ int hex_digit_value(char c) {
 }
 char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
-// The digits after "&H", "&O" or "&" as a signed 16-bit word.
-float word_value(std::string_view digits, unsigned base) {
-  unsigned value = 0;
+int bit_width(std::uint64_t value) {
+  int width = 0;
+  for (; value != 0; value >>= 1) ++width;
+  return width;
+}
+
+// The digits after "&H", "&O" or "&" as a whole number, rounded to single once from its
+// exact value (to nearest, ties to even); "Overflow" when that lies beyond the singles.
+float whole_value(std::string_view digits, unsigned base) {
+  const int bits_per_digit = base == 16 ? 4 : 3;
+  std::uint64_t head = 0;  // the leading digits' bits
+  long dropped = 0;        // bits after the head
+  bool sticky = false;     // whether any dropped bit is 1
   for (char c : digits) {
     const int digit = hex_digit_value(c);
     if (digit < 0 || static_cast<unsigned>(digit) >= base) break;
-    value = value * base + static_cast<unsigned>(digit);
-    if (value > word_limit) fail(Error::overflow, "read_number_item");
+    if (head < exact_head_limit) {
+      head = (head << bits_per_digit) | static_cast<unsigned>(digit);
+    } else {
+      dropped += bits_per_digit;
+      sticky = sticky || digit != 0;
+    }
   }
-  const long word = value >= word_sign ? static_cast<long>(value) - 0x10000 : value;
-  return static_cast<float>(word);
+  if (head == 0) return 0;
+  const int shift = std::max(bit_width(head) - single_bits, 0);
+  std::uint64_t mantissa = head >> shift;
+  if (shift > 0) {
+    const std::uint64_t rest = head & ((std::uint64_t{1} << shift) - 1);
+    const std::uint64_t half = std::uint64_t{1} << (shift - 1);
+    if (rest > half || (rest == half && (sticky || (mantissa & 1) != 0))) ++mantissa;
+  }
+  // Rounding up may carry into a 25th bit; the value stays exact as a single.
+  const long exponent = shift + dropped;
+  if (bit_width(mantissa) - 1 + exponent >= single_top_bit_limit) {
+    fail(Error::overflow, "read_number_item");
+  }
+  return std::ldexp(static_cast<float>(mantissa), static_cast<int>(exponent));
 }
 
 float ampersand_value(std::string_view text) {  // text starts after the "&"
-  if (!text.empty() && upper(text[0]) == 'H') return word_value(text.substr(1), 16);
-  if (!text.empty() && upper(text[0]) == 'O') return word_value(text.substr(1), 8);
-  if (!text.empty() && is_octal_digit(text[0])) return word_value(text, 8);
+  if (!text.empty() && upper(text[0]) == 'H') return whole_value(text.substr(1), 16);
+  if (!text.empty() && upper(text[0]) == 'O') return whole_value(text.substr(1), 8);
+  if (!text.empty() && is_octal_digit(text[0])) return whole_value(text, 8);
   return 0;
 }
 
