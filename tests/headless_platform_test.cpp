@@ -35,11 +35,12 @@ TEST(HeadlessKeys, PollReleasesEveryStrokeDueByThatReadInTapeOrder) {
   EXPECT_EQ(sink.take(), Events{});
   platform.poll_input(6, sink);  // reads 2 and 5 were never polled: both lines are due
   EXPECT_EQ(sink.take(), (Events{"b", "c", "d", "e"}));
-  platform.poll_input(6, sink);
+  EXPECT_EQ(platform.poll_input(6, sink), InputState::more);
   EXPECT_EQ(sink.take(), Events{});
-  // Past the tape's end a non-waiting read goes on finding nothing; it never ends the run.
-  EXPECT_EQ(platform.poll_input(9, sink), InputState::more);
-  EXPECT_EQ(platform.poll_input(1000, sink), InputState::more);
+  // The read that releases the last stroke says that no more will come, and so does
+  // every read after it.
+  EXPECT_EQ(platform.poll_input(9, sink), InputState::exhausted);
+  EXPECT_EQ(platform.poll_input(1000, sink), InputState::exhausted);
   EXPECT_EQ(sink.take(), (Events{"f"}));
 }
 
@@ -72,7 +73,7 @@ TEST(HeadlessKeys, ReadLimitStopsTheRunBeforeReleasingAnything) {
 TEST(HeadlessKeys, NoTapeMeansNoKeys) {
   HeadlessPlatform platform;
   RecordingSink sink;
-  EXPECT_EQ(platform.poll_input(0, sink), InputState::more);
+  EXPECT_EQ(platform.poll_input(0, sink), InputState::exhausted);
   EXPECT_EQ(platform.wait_input(sink), InputState::exhausted);
   EXPECT_EQ(sink.take(), Events{});
 }

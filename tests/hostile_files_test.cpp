@@ -58,7 +58,8 @@ struct HostileCase {
 };
 
 // An empty name, then a flight without keys until the shield is gone (350 frames, one key
-// read each) and two repaints of the high-score screen: a normal game ends at the read limit.
+// read each): a normal game ends at the high-score screen's first read, with the tape out
+// (the read limit only stops a game that went wrong).
 constexpr std::uint64_t reads_of_a_game = 352;
 const std::string flight_score_line = " 350 \r\n";
 
@@ -143,13 +144,13 @@ TEST_F(HostileFiles, EachGivesItsMessageOrPlaysNormally) {
       EXPECT_EQ(first.end, std::string("error ") + *c.message) << first.console;
       continue;
     }
-    ASSERT_EQ(first.end, "read-limit") << first.console;
+    ASSERT_EQ(first.end, "tape-end") << first.console;
     // The flight's score entered the table, and what the game wrote plays again.
     const std::string rewritten = read_file("scores.txt");
     EXPECT_NE(rewritten.find(flight_score_line), std::string::npos) << rewritten.substr(0, 200);
     HostileCase again = c;
     again.scores = rewritten;
-    EXPECT_EQ(play(again).end, "read-limit");
+    EXPECT_EQ(play(again).end, "tape-end");
   }
 }
 

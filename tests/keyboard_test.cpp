@@ -53,6 +53,36 @@ TEST(Keyboard, ReadLimitEndsTheRun) {
   EXPECT_EQ(ending_of([&] { d.keyboard.read_key(); }), devices::Ending::read_limit);
 }
 
+// A screen that only a key leaves reads on while strokes are queued or still on the
+// tape; the first read that finds neither ends the run, and a break that read
+// releases ends it as a break.
+TEST(Keyboard, ReadKeyOrEndEndsOnceNoStrokeIsQueuedOrLeft) {
+  struct Case {
+    const char* name;
+    const char* tape;
+    std::vector<std::string> keys;  // what the reads return before the end
+    bool ends_with_break;
+  };
+  const Case cases[] = {
+      {"no tape", "", {}, false},
+      {"queued strokes are read first", "0 \"ab\"\n", {"a", "b"}, false},
+      {"a stroke left on the tape holds the screen", "0 \"a\"\n3 esc\n",
+       {"a", "", "", keys::esc}, false},
+      {"a break released by the last read", "2 ctrl-break\n", {"", ""}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HeadlessPlatform platform(parse_tape(c.tape));
+    devices::Devices d(platform);
+    for (const std::string& key : c.keys) EXPECT_EQ(d.keyboard.read_key_or_end(), key);
+    if (c.ends_with_break) {
+      EXPECT_THROW(d.keyboard.read_key_or_end(), devices::BreakRequest);
+    } else {
+      EXPECT_EQ(ending_of([&] { d.keyboard.read_key_or_end(); }), devices::Ending::tape_end);
+    }
+  }
+}
+
 TEST(Keyboard, WaitingReadTakesTheNextStrokeEarlyWithoutCountingAndEndsWhenTapeRunsOut) {
   HeadlessPlatform platform(parse_tape("100 enter\n"));
   devices::Devices d(platform);

@@ -105,7 +105,7 @@ TEST_F(TapeRecording, ARecordedRunReplaysToTheSameFramesAndScores) {
   const std::string recorded = read_file("recorded.txt");
   const RunRecord replayed = play(platform::parse_tape(recorded), 20'000, false);
 
-  EXPECT_EQ(original.outcome, devices::Outcome::read_limit);
+  EXPECT_EQ(original.outcome, devices::Outcome::tape_end);
   EXPECT_NE(original.scores, start_scores);
   std::size_t rights_read = 0;
   for (std::size_t at = 0; (at = original.trace.find("\"key\":[0,77]", at)) != std::string::npos;

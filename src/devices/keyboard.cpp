@@ -8,10 +8,24 @@
 
 namespace devices {
 
-std::string Keyboard::read_key() {
-  if (platform_.poll_input(reads_, *this) == platform::InputState::read_limit)
-    throw ProgramEnd{Ending::read_limit};
+platform::InputState Keyboard::poll() {
+  const platform::InputState state = platform_.poll_input(reads_, *this);
+  if (state == platform::InputState::read_limit) throw ProgramEnd{Ending::read_limit};
   ++reads_;
+  return state;
+}
+
+std::string Keyboard::read_key() {
+  poll();
+  return pop();
+}
+
+// A Ctrl+Break or a quit delivered by this very read ends the program as itself.
+std::string Keyboard::read_key_or_end() {
+  if (poll() == platform::InputState::exhausted && count_ == 0) {
+    check_break();
+    throw ProgramEnd{Ending::tape_end};
+  }
   return pop();
 }
 

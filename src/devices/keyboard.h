@@ -51,6 +51,9 @@ class Keyboard final : private platform::InputSink {
   // Never waits: "" when no stroke is queued, else the oldest stroke's key string.
   // Each call is one numbered read (the tape's READ).
   std::string read_key();
+  // read_key for a screen that only a key leaves: ends the program (tape-end) when it
+  // finds the queue empty and no stroke will ever come.
+  std::string read_key_or_end();
   // Waits for a stroke (line entry, the error prompt); shows the visible page first.
   // Ends the program (tape-end) when no stroke will ever come.
   std::string wait_key();
@@ -84,6 +87,7 @@ class Keyboard final : private platform::InputSink {
   void break_pressed() override;
   void quit_requested() override;
   [[noreturn]] void raise_stop();
+  platform::InputState poll();  // one numbered read's delivery
   void end_if_no_input(platform::InputState state) const;
   platform::InputState wait_input();
   std::string pop();

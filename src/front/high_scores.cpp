@@ -96,7 +96,7 @@ void show_high_scores(devices::Devices& d, const HighScoreTable& table,
     keyboard.check_break();
     d.screen.copy_page(devices::drawing_page, devices::shown_page);
     keyboard.check_break();
-    if (d.keyboard.read_key() == devices::keys::esc) return;
+    if (d.keyboard.read_key_or_end() == devices::keys::esc) return;
   }
 }
 

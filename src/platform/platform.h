@@ -97,8 +97,9 @@ class Platform {
                     Show why) = 0;
 
   // Before non-waiting read number `read` (counted from 0 over the run): delivers every
-  // stroke that has arrived. A paced platform sleeps first until just before the next
-  // frame's slot, so the read is as late as the frame allows.
+  // stroke that has arrived (exhausted: and none will come after them). A paced platform
+  // sleeps first until just before the next frame's slot, so the read is as late as the
+  // frame allows.
   virtual InputState poll_input(std::uint64_t read, InputSink& sink) = 0;
   // A waiting read found the queue empty: blocks until something is delivered.
   virtual InputState wait_input(InputSink& sink) = 0;

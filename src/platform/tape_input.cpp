@@ -15,7 +15,7 @@ InputState TapeInput::poll(std::uint64_t read, InputSink& sink) {
   while (next_entry_ < tape_.size() && tape_[next_entry_].read <= read) {
     release(tape_[next_entry_++], sink);
   }
-  return InputState::more;
+  return ended() ? InputState::exhausted : InputState::more;
 }
 
 InputState TapeInput::wait(InputSink& sink) {

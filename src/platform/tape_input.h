@@ -22,8 +22,8 @@ class TapeInput {
       : tape_(std::move(tape)), max_reads_(max_reads) {}
 
   // Before non-waiting read number `read`: releases every entry with READ <= read, in
-  // tape order; read_limit once read reaches max_reads. A non-waiting read never ends
-  // the run for want of keys, so this never answers exhausted.
+  // tape order; read_limit once read reaches max_reads, else exhausted when no entry is
+  // left (only a screen that a key must leave ends the run on that).
   InputState poll(std::uint64_t read, InputSink& sink);
   // A waiting read found the queue empty: releases the next entry whatever its READ;
   // exhausted when none is left.

@@ -31,12 +31,15 @@ def leftovers():
     return glob.glob(".scores.txt.*")
 
 
+# A stroke still on the tape keeps a high-score screen repainting until the read limit;
+# with none left the run would end at its first repaint (tape-end).
+never_read = 10**15
+
+
 def tape_for(name, esc_read=None):
     """The name at the title; Esc at read esc_read (none: the screen stays)."""
     path = f"tape-{name}.txt"
-    lines = [f'0 "{name}" enter']
-    if esc_read is not None:
-        lines.append(f"{esc_read} esc")
+    lines = [f'0 "{name}" enter', f"{never_read if esc_read is None else esc_read} esc"]
     open(path, "w").write("\n".join(lines) + "\n")
     return path
 

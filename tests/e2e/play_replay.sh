@@ -2,7 +2,8 @@
 # trench-replay in a real window (at 120 frames a second, to be quick): the tape's keys
 # play a whole cycle and the viewer ends by itself where the tape runs out, with status
 # 0, the folder's "scores.txt" untouched, its temporary copy gone, and F12's screenshot
-# saved in the folder. A second replay is left with Esc on the real keyboard.
+# saved in the folder; a tape that runs out on the high-score screen ends there too. A
+# last replay is left with Esc on the real keyboard.
 set -uo pipefail
 build_dir=$(cd "$1" && pwd)
 source_dir=$(cd "$2" && pwd)
@@ -47,6 +48,13 @@ wait_for_game_end 20
 cmp -s "$work_dir/scores.txt" "$work_dir/scores.before" || fail "the replay changed scores.txt"
 [ -z "$(ls "$work_dir/tmp")" ] || fail "the temporary copy was left behind: $(ls "$work_dir/tmp")"
 [ -f "$work_dir/trench-0001.png" ] || fail "F12 saved no screenshot in the folder: $(cat "$work_dir/stdout.txt")"
+
+# A tape that runs out while the high-score screen shows: the viewer ends there by
+# itself, as trench-headless does (tape-end), instead of repainting for hours.
+printf '0 "Ann" enter\n' >"$work_dir/scores_shown.txt"
+start_replay scores_shown.txt
+wait_for_game_end 30
+[ "$status" = 0 ] || fail "a tape that ends on the high-score screen: status $status, expected 0"
 
 # A tape that would play for minutes: Esc on the keyboard leaves at once.
 printf '0 "Ann" enter\n100000 esc\n' >"$work_dir/long.txt"

@@ -4,7 +4,8 @@
 # bytes: the trace, every frame dump, the end line, standard error, the exit status and
 # the scores.txt it leaves. The tapes: a long steered flight, a short one with its frames,
 # whole cycles (with frames, and with typed names over a table of awkward numbers), a
-# Ctrl+Break, a read limit, a missing scores.txt, and the help and a bad command line. It prints the WebAssembly runner's
+# Ctrl+Break, a read limit, a tape that runs out on the high-score screen, a missing
+# scores.txt, and the help and a bad command line. It prints the WebAssembly runner's
 # speed on the long flight. Skipped (77) when there is no WebAssembly build.
 source "$(dirname "$0")/work_folder.bash" "$@"
 web_dir=${TRENCH_WEB_BUILD_DIR:-$source_dir/build-web}
@@ -31,6 +32,7 @@ TAPE
 printf ' 12.5 \r\n"A, b"\r\n 1.234568E+07 \r\nC\r\n .001 \r\nD\r\n 3E-02 \r\nE\r\n 9999999 \r\nF\r\n' \
   > inputs/awkward_scores.txt
 printf '0 "Al" enter\n40 ctrl-break\n' > inputs/break.tape
+printf '0 "Al" enter\n' > inputs/scores_shown.tape
 
 # run_both NAME ARGS...: the runner with ARGS in NAME/native and in NAME/web, each a fresh
 # copy of the inputs (scores.txt replaced by $scores when set, removed when it is "none").
@@ -72,6 +74,14 @@ run_both cycles --tape cycles.tape --trace trace.jsonl
 scores=awkward_scores.txt run_both names --tape names.tape --trace trace.jsonl --frames frames
 run_both break --tape break.tape --trace trace.jsonl
 run_both read_limit --tape cycles.tape --max-reads 500 --trace trace.jsonl
+# A tape that runs out while the high-score screen shows ends at the screen's first
+# read: the flight's frames and one repaint, not the read limit.
+run_both scores_shown --tape scores_shown.tape --trace trace.jsonl --frames frames
+[ "$(tail -n 1 scores_shown/native/stdout)" = "end: tape-end" ] ||
+  { echo "scores_shown: $(tail -n 1 scores_shown/native/stdout), not end: tape-end"; exit 1; }
+flight_frames=$(grep -c '"flight"' scores_shown/native/trace.jsonl)
+[ "$(ls scores_shown/native/frames | wc -l)" -eq $((flight_frames + 1)) ] ||
+  { echo "scores_shown: not $flight_frames flight frames and one repaint"; exit 1; }
 scores=none run_both no_scores --tape names.tape --trace trace.jsonl
 run_both help --help
 run_both bad_option --frames

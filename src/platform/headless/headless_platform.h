@@ -36,8 +36,8 @@ class HeadlessPlatform final : public Platform {
   // Moves the clock by the pacing slot of `why` (none for Show::now), then tells the observer.
   void show(const std::uint8_t* pixels, int width, int height, const Palette& palette,
             Show why) override;
-  // Releases every entry with READ <= read; read_limit once read reaches max_reads.
-  // A non-waiting read never ends the run for want of keys, so this never answers exhausted.
+  // Releases every entry with READ <= read; read_limit once read reaches max_reads,
+  // exhausted when the tape has no entry left.
   InputState poll_input(std::uint64_t read, InputSink& sink) override;
   // Releases the next unreleased entry whatever its READ; exhausted when none is left.
   InputState wait_input(InputSink& sink) override;
