@@ -11,7 +11,6 @@
 
 const fs = require('fs');
 const http = require('http');
-const os = require('os');
 const path = require('path');
 const puppeteer = require('puppeteer-core');
 
@@ -76,7 +75,8 @@ async function launch() {
   return puppeteer.launch({
     executablePath: findChromium(),
     headless: false,  // the arguments say how: --headless=new
-    userDataDir: fs.mkdtempSync(path.join(os.tmpdir(), 'trench-chromium-')),
+    // In the work folder, which the shell removes afterwards, however the test ends.
+    userDataDir: fs.mkdtempSync(path.join(workDir, 'chromium-')),
     args,
   });
 }
