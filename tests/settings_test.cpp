@@ -237,5 +237,38 @@ TEST(SettingsFile, ANewFileSaysWhatEachSettingIsAndReadsBackAsWritten) {
   EXPECT_EQ(settings.window_size, (WindowSize{1000, 700}));
 }
 
+// A setting given apart from a file (the page's address): one line's worth, never two.
+TEST(SettingsFile, ASettingGivenAloneIsReadAsItsLineAndNeverHoldsALineBreak) {
+  struct Case {
+    const char* name;
+    const char* value;
+    const char* problem;  // "" when accepted
+  };
+  const Case cases[] = {
+      {"fps", "60", ""},
+      {"fps", "sixty", "the address: fps must be "},
+      {"warp", "9", "the address: no setting is called \"warp\""},
+      {"fps", "60\nfullscreen = yes", "the address: a setting holds no line break; ignored"},
+      {"fps", "60\r", "the address: a setting holds no line break; ignored"},
+      {"fps\nfullscreen", "yes", "the address: a setting holds no line break; ignored"},
+  };
+  for (const Case& c : cases) {
+    Settings settings = defaults();
+    const Settings before = settings;
+    std::vector<std::string> problems;
+    apply_setting(c.name, c.value, "the address", settings, problems);
+    const std::string shown = std::string(c.name) + "=" + c.value;
+    if (*c.problem == '\0') {
+      EXPECT_TRUE(problems.empty()) << shown;
+      EXPECT_EQ(settings.frames_per_s, 60) << shown;
+      continue;
+    }
+    ASSERT_EQ(problems.size(), 1u) << shown;
+    EXPECT_TRUE(problems[0].starts_with(c.problem)) << shown << ": " << problems[0];
+    EXPECT_EQ(settings.full_screen, before.full_screen) << shown;
+    EXPECT_EQ(settings.frames_per_s, before.frames_per_s) << shown;
+  }
+}
+
 }  // namespace
 }  // namespace settings

@@ -1,5 +1,7 @@
 #include "settings/settings_file.h"
 
+#include <algorithm>
+
 #include "settings/setting_values.h"
 
 namespace settings {
@@ -47,30 +49,53 @@ std::string new_file_text() {
 
 }  // namespace
 
+namespace {
+
+// One line's setting, the line's problem (after `where`) added when it has one.
+void apply_line(std::string_view content, const std::string& where, Settings& settings,
+                std::vector<std::string>& problems) {
+  const std::string_view key = key_of(content);
+  if (key.empty()) {
+    problems.push_back(where + "not a \"key = value\" line: \"" + std::string(content) + "\"");
+    return;
+  }
+  const Setting* row = setting_named(key);
+  if (row == nullptr || !row->in_file) {
+    problems.push_back(where + "no setting is called \"" + std::string(key) + "\"");
+    return;
+  }
+  const std::string_view value = trimmed(content.substr(content.find('=') + 1));
+  if (!set_from_text(*row, value, settings)) {
+    problems.push_back(where + std::string(key) + " must be " + values_allowed(*row) +
+                       ", not \"" + std::string(value) + "\"; using " +
+                       value_text(*row, settings));
+  }
+}
+
+}  // namespace
+
 void apply_settings_file(std::string_view text, std::string_view path, Settings& settings,
                          std::vector<std::string>& problems) {
   const std::vector<std::string_view> lines = lines_of(text);
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const std::string_view content = trimmed(lines[i]);
     if (content.empty() || content.front() == '#') continue;
-    const std::string where = std::string(path) + " line " + std::to_string(i + 1) + ": ";
-    const std::string_view key = key_of(content);
-    if (key.empty()) {
-      problems.push_back(where + "not a \"key = value\" line: \"" + std::string(content) + "\"");
-      continue;
-    }
-    const Setting* row = setting_named(key);
-    if (row == nullptr || !row->in_file) {
-      problems.push_back(where + "no setting is called \"" + std::string(key) + "\"");
-      continue;
-    }
-    const std::string_view value = trimmed(content.substr(content.find('=') + 1));
-    if (!set_from_text(*row, value, settings)) {
-      problems.push_back(where + std::string(key) + " must be " + values_allowed(*row) +
-                         ", not \"" + std::string(value) + "\"; using " +
-                         value_text(*row, settings));
-    }
+    apply_line(content, std::string(path) + " line " + std::to_string(i + 1) + ": ", settings,
+               problems);
   }
+}
+
+void apply_setting(std::string_view name, std::string_view value, std::string_view where,
+                   Settings& settings, std::vector<std::string>& problems) {
+  const std::string prefix = std::string(where) + ": ";
+  const auto breaks_line = [](char c) { return c == '\n' || c == '\r'; };
+  if (std::any_of(name.begin(), name.end(), breaks_line) ||
+      std::any_of(value.begin(), value.end(), breaks_line)) {
+    problems.push_back(prefix + "a setting holds no line break; ignored");
+    return;
+  }
+  const std::string line = std::string(name) + " = " + std::string(value);
+  apply_line(trimmed(line), prefix, settings, problems);
 }
 
 std::string rewritten_settings_file(

@@ -19,6 +19,13 @@ constexpr std::string_view settings_file_name = "trench.conf";
 void apply_settings_file(std::string_view text, std::string_view path, Settings& settings,
                          std::vector<std::string>& problems);
 
+// One setting given apart from any file (a parameter of the page's address), read as its
+// "name = value" line would be: what is wrong adds a problem that starts with `where`,
+// and the setting is ignored. A name or value that holds a line break is refused whole,
+// so that one setting never becomes two lines.
+void apply_setting(std::string_view name, std::string_view value, std::string_view where,
+                   Settings& settings, std::vector<std::string>& problems);
+
 // The file with each setting of `changes` (name, value as text) set: its lines rewritten
 // in place, or added at the end if the file has none. An empty text gives a new file,
 // with a comment on each setting it can hold.
