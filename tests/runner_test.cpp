@@ -238,7 +238,7 @@ TEST(RunnerEndText, NamesEveryEnding) {
       {{Outcome::read_limit, {}, 0}, "read-limit"},
       {{Outcome::error, devices::Error::file_not_found, 1}, "error File not found"},
   };
-  for (const auto& [result, text] : cases) EXPECT_EQ(runner::end_text(result), text);
+  for (const auto& [result, text] : cases) EXPECT_EQ(devices::end_text(result), text);
 }
 
 }  // namespace

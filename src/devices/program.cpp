@@ -94,6 +94,26 @@ Outcome outcome_of(Ending how) {
 
 }  // namespace
 
+std::string end_text(const RunResult& result) {
+  switch (result.outcome) {
+    case Outcome::returned:
+      return "game-over";
+    case Outcome::esc:
+      return "esc";
+    case Outcome::quit:
+      return "quit";
+    case Outcome::break_key:
+      return "break";
+    case Outcome::tape_end:
+      return "tape-end";
+    case Outcome::read_limit:
+      return "read-limit";
+    case Outcome::error:
+      break;
+  }
+  return result.error ? "error " + std::string(message(*result.error)) : "error";
+}
+
 RunResult run_program(Devices& devices, const std::function<void()>& body) {
   try {
     body();

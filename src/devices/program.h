@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <optional>
+#include <string>
 
 #include "devices/devices.h"
 #include "devices/errors.h"
@@ -35,5 +36,9 @@ struct RunResult {
 //     closed; "Hit any key to return to system", a short pause, pending strokes dropped,
 //     one key (none if none will come, or a stop request); the start-up display; status 1.
 RunResult run_program(Devices& devices, const std::function<void()>& body);
+
+// How a finished program ended, in the words of the runner's end line ("esc", "tape-end",
+// "error File not found", "game-over" for a flight that returned).
+std::string end_text(const RunResult& result);
 
 }  // namespace devices

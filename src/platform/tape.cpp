@@ -192,6 +192,21 @@ Tape parse_tape(std::string_view text) {
   return tape;
 }
 
+Tape tape_of_file(const FileRead& read, std::string_view name) {
+  const std::string file(name);
+  if (read.status == FileStatus::not_a_file) throw TapeError("the tape " + file + " is not a file");
+  if (!read.ok()) throw TapeError("cannot read the tape " + file + ": " + read.reason);
+  if (!read.whole) {
+    throw TapeError("the tape " + file + " is larger than " + std::to_string(max_tape_bytes) +
+                    " bytes");
+  }
+  try {
+    return parse_tape(read.bytes);
+  } catch (const TapeError& error) {
+    throw TapeError(file + ": " + error.what());
+  }
+}
+
 std::string format_tape(const Tape& tape) {
   std::string text;
   for (const TapeEntry& entry : tape) {

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/file_store.h"
+
 namespace platform {
 
 struct TapeEntry {
@@ -33,6 +35,11 @@ struct TapeError : std::runtime_error {
 };
 
 Tape parse_tape(std::string_view text);     // throws TapeError
+
+// A tape file as a store read it, with at most max_tape_bytes: the tape it holds, or a
+// TapeError that names the file as `name` ("the tape NAME is larger than ... bytes",
+// "NAME: line 3: unknown key: up2"). Every program that replays a tape reads it so.
+Tape tape_of_file(const FileRead& read, std::string_view name);
 std::string format_tape(const Tape& tape);  // one line per entry, parse_tape reads it back
 
 }  // namespace platform

@@ -33,40 +33,11 @@ std::string first_word(const std::string& text) { return text.substr(0, text.fin
 
 platform::Tape load_tape(const std::string& file) {
   platform::posix::PosixFileStore files;
-  const platform::FileRead read = files.read_file(file, platform::max_tape_bytes);
-  if (read.status == platform::FileStatus::not_a_file) {
-    throw RunnerError("the tape " + file + " is not a file");
-  }
-  if (!read.ok()) throw RunnerError("cannot read the tape " + file + ": " + read.reason);
-  if (!read.whole) {
-    throw RunnerError("the tape " + file + " is larger than " +
-                      std::to_string(platform::max_tape_bytes) + " bytes");
-  }
   try {
-    return platform::parse_tape(read.bytes);
+    return platform::tape_of_file(files.read_file(file, platform::max_tape_bytes), file);
   } catch (const platform::TapeError& error) {
-    throw RunnerError(file + ": " + error.what());
+    throw RunnerError(error.what());
   }
-}
-
-std::string end_text(const devices::RunResult& result) {
-  switch (result.outcome) {
-    case devices::Outcome::returned:
-      return "game-over";
-    case devices::Outcome::esc:
-      return "esc";
-    case devices::Outcome::quit:
-      return "quit";
-    case devices::Outcome::break_key:
-      return "break";
-    case devices::Outcome::tape_end:
-      return "tape-end";
-    case devices::Outcome::read_limit:
-      return "read-limit";
-    case devices::Outcome::error:
-      break;
-  }
-  return result.error ? "error " + std::string(devices::message(*result.error)) : "error";
 }
 
 RunSummary run(const Options& options) {
@@ -93,7 +64,7 @@ RunSummary run(const Options& options) {
   const devices::RunResult result =
       game_run.play(options.flight_only ? app::Play::flight_only : app::Play::cycle);
 
-  RunSummary summary{end_text(result), result.exit_status, platform.console()};
+  RunSummary summary{devices::end_text(result), result.exit_status, platform.console()};
   if (trace) {
     trace->finish(first_word(summary.end));
     if (std::ferror(trace_file.get()) || std::fclose(trace_file.release()) != 0) {

@@ -23,7 +23,4 @@ platform::Tape load_tape(const std::string& file);
 // that cannot be written.
 RunSummary run(const Options& options);
 
-// The end line's text for a finished program ("game-over" for a flight that returned).
-std::string end_text(const devices::RunResult& result);
-
 }  // namespace runner
