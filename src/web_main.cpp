@@ -1,18 +1,20 @@
 // The game in the browser: the page's platform, the devices on it, and the main cycle.
-// The page hands over a tape when it replays one, and its settings (the bindings of the
-// game's keys, as lines of the settings file); the keys of a game played at the keyboard
-// are recorded as a tape that the page offers for download.
+// The page hands over a tape when it replays one (read as the desktop reads a tape
+// file), the parameters of its address (settings, as lines of the settings file would
+// give them) and whether to fly one flight alone; the keys of a game played at the
+// keyboard are recorded as a tape that the page offers for download.
 #include <emscripten.h>
 
-#include <cstdio>
+#include <cstdint>
 #include <cstdlib>
-#include <memory>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "app/game_run.h"
+#include "devices/program.h"
 #include "platform/tape.h"
 #include "platform/web/web_platform.h"
 #include "settings/setting_values.h"
@@ -21,44 +23,89 @@
 namespace {
 
 constexpr char recorded_tape_name[] = "trench.tape";  // the page's name for it too
+constexpr int no_tape = -1;
+constexpr int tape_not_fetched = -2;
 
 // clang-format off
-// A text the page holds (Module.trenchPage[name]), or null when it holds none.
-EM_JS(char*, page_text, (const char* name), {
-  const text = Module.trenchPage[UTF8ToString(name)];
+// A text the page holds (Module.trenchPage[name], or its index-th element when index is
+// 0 or more) as its UTF-8 bytes after their count (4 bytes); null when it holds none.
+EM_JS(std::uint8_t*, page_string, (const char* name, int index), {
+  let text = Module.trenchPage[UTF8ToString(name)];
+  if (index >= 0) text = Array.isArray(text) ? text[index] : undefined;
   if (typeof text !== 'string') return 0;
-  const size = lengthBytesUTF8(text) + 1;
-  const copy = _malloc(size);
-  stringToUTF8(text, copy, size);
+  const bytes = new TextEncoder().encode(text);
+  const copy = _malloc(bytes.length + 4);
+  HEAPU32[copy >> 2] = bytes.length;
+  HEAPU8.set(bytes, copy + 4);
   return copy;
 });
 
-EM_JS(void, page_game_ended, (int status, const char* problem), {
-  Module.trenchPage.gameEnded(status, problem ? UTF8ToString(problem) : "");
+// Fetches the tape the page replays, keeping at most `limit` + 1 of its bytes for
+// page_take_tape: their count, no_tape when the page replays none, tape_not_fetched when
+// it could not be fetched (the page's tapeProblem says why).
+EM_ASYNC_JS(int, page_fetch_tape, (int limit), {
+  return await Module.trenchPage.fetchTape(limit);
+});
+
+EM_JS(void, page_take_tape, (char* destination), {
+  HEAPU8.set(Module.trenchPage.tapeBytes, destination);
+  Module.trenchPage.tapeBytes = null;
+});
+
+EM_JS(int, page_flight_only, (), { return Module.trenchPage.flightOnly ? 1 : 0; });
+
+// A line the page shows the player beside the game.
+EM_JS(void, page_note, (const char* text), { Module.trenchPage.note(UTF8ToString(text)); });
+
+// The game has ended: how (the runner's end words, "esc", "tape-end", ...), or why it
+// could not start.
+EM_JS(void, page_game_ended, (int status, const char* how, const char* problem), {
+  Module.trenchPage.gameEnded(status, UTF8ToString(how), problem ? UTF8ToString(problem) : "");
 });
 // clang-format on
 
-std::optional<std::string> page_text_named(const char* name) {
-  char* text = page_text(name);
-  if (text == nullptr) return std::nullopt;
-  std::string copy(text);
-  std::free(text);
-  return copy;
+std::optional<std::string> page_text(const char* name, int index = -1) {
+  std::uint8_t* held = page_string(name, index);
+  if (held == nullptr) return std::nullopt;
+  std::uint32_t length = 0;
+  std::memcpy(&length, held, sizeof length);
+  std::string text(reinterpret_cast<const char*>(held) + sizeof length, length);
+  std::free(held);
+  return text;
 }
 
+// The tape of ?tape=URL, as the desktop reads a tape file: the same limit, the same
+// messages (naming the tape by its address); none when the page replays none.
 std::optional<platform::Tape> replay_tape() {
-  const std::optional<std::string> text = page_text_named("replayTape");
-  if (!text) return std::nullopt;
-  return platform::parse_tape(*text);
+  const int length = page_fetch_tape(static_cast<int>(platform::max_tape_bytes));
+  if (length == no_tape) return std::nullopt;
+  platform::FileRead read;
+  if (length == tape_not_fetched) {
+    read.status = platform::FileStatus::failed;
+    read.reason = page_text("tapeProblem").value_or("");
+  } else {
+    read.bytes.resize(static_cast<std::size_t>(length));
+    page_take_tape(read.bytes.data());
+    if (read.bytes.size() > platform::max_tape_bytes) {
+      read.bytes.resize(platform::max_tape_bytes);
+      read.whole = false;
+    }
+  }
+  return platform::tape_of_file(read, page_text("tapeAddress").value_or(""));
 }
 
-// The page's settings, read as the settings file is; a bad line is reported and ignored.
+// The settings of the page's address (?steer-up=W&steer-left=A), each read as its line
+// of the settings file; each one refused is shown on the page and ignored.
 settings::Settings page_settings() {
   settings::Settings chosen = settings::defaults();
   std::vector<std::string> problems;
-  settings::apply_settings_file(page_text_named("settings").value_or(""), "the page's settings",
-                                chosen, problems);
-  for (const std::string& problem : problems) std::fprintf(stderr, "trench: %s\n", problem.c_str());
+  for (int i = 0;; ++i) {
+    const std::optional<std::string> name = page_text("settingNames", i);
+    if (!name) break;
+    const std::string value = page_text("settingValues", i).value_or("");
+    settings::apply_setting(*name, value, "?" + *name, chosen, problems);
+  }
+  for (const std::string& problem : problems) page_note(("Setting refused: " + problem).c_str());
   return chosen;
 }
 
@@ -69,14 +116,15 @@ int main() {
   try {
     tape = replay_tape();
   } catch (const platform::TapeError& error) {
-    page_game_ended(2, (std::string("the tape cannot be replayed: ") + error.what()).c_str());
+    page_game_ended(2, "", (std::string("the tape cannot be replayed: ") + error.what()).c_str());
     return 2;
   }
   const bool replaying = tape.has_value();
   platform::web::WebPlatform platform(std::move(tape), page_settings().bindings);
   app::GameRun run(platform);
   if (!replaying) run.record_to(recorded_tape_name);
-  const int status = run.play().exit_status;
-  page_game_ended(status, nullptr);
-  return status;
+  const devices::RunResult result =
+      run.play(page_flight_only() != 0 ? app::Play::flight_only : app::Play::cycle);
+  page_game_ended(result.exit_status, devices::end_text(result).c_str(), nullptr);
+  return result.exit_status;
 }

@@ -1,25 +1,87 @@
 // The page around the game: starts it, and gives its platform what it needs from the
-// browser (animation frames, events, Web Audio, IndexedDB, Web Locks, downloads). The
-// game's side is src/platform/web; what it calls here is Module.trenchPage.
+// browser (animation frames, events, Web Audio, the files, downloads). The game's side is
+// src/platform/web; what it calls here is Module.trenchPage. Every failure before or
+// around the game is said on the page in plain words, never left as a black picture.
 'use strict';
 
 (function () {
-  const message = document.getElementById('message');
-  const say = (text) => { message.textContent = text; };
-  const sayMore = (text) => { message.textContent = (message.textContent + ' ' + text).trim(); };
+  const messages = document.getElementById('message');
+  const fault = document.getElementById('fault');
+  // A line beside the game (said once).
+  const note = (text) => {
+    if ([...messages.children].some((line) => line.textContent === text)) return;
+    const line = document.createElement('p');
+    line.textContent = text;
+    messages.appendChild(line);
+  };
+  // What stops the game: on the picture itself, and beside it.
+  const say = (text) => {
+    fault.textContent = text;
+    fault.hidden = false;
+    note(text);
+  };
+  const reason = (failure) => (failure && (failure.message || failure.name)) || String(failure);
 
+  if (location.protocol === 'file:') {
+    say('This page was opened as a file, and browsers load the game only from a web server: ' +
+        'serve its folder (scripts/web does, or any static file server) and open the address.');
+    return;
+  }
   if (typeof WebAssembly !== 'object') {
     say('This browser cannot run WebAssembly, which the game needs.');
     return;
   }
 
   const maxRecorded = 100000;  // frames kept for the measurements
+  const query = new URLSearchParams(location.search);
+  // The address's parameters that are not settings.
+  const pageParameters = ['tape', 'flight-only'];
 
   const page = {
-    replayTape: undefined,  // the text of a tape to replay, or undefined
-    // Lines as in the settings file, one for each parameter of the address but the tape:
+    // ?tape=URL replays a tape; ?flight-only flies one flight alone, as --flight-only does.
+    tapeAddress: query.get('tape'),
+    tapeBytes: null,
+    tapeProblem: '',
+    flightOnly: query.has('flight-only'),
+    // Every other parameter is a setting, as its line in the settings file:
     // ?steer-up=W&steer-left=A,Left binds W and A as on the desktop.
-    settings: '',
+    settingNames: [],
+    settingValues: [],
+
+    // Fetches the tape, keeping at most limit + 1 bytes: their count, -1 when there is no
+    // tape to replay, -2 when it could not be fetched (tapeProblem says why).
+    async fetchTape(limit) {
+      if (this.tapeAddress === null) return -1;
+      try {
+        const answer = await fetch(this.tapeAddress, {cache: 'no-store'});
+        if (!answer.ok) {
+          this.tapeProblem = ('the server answered ' + answer.status + ' ' + answer.statusText).trim();
+          return -2;
+        }
+        const parts = [];
+        let length = 0;
+        const reader = answer.body.getReader();
+        while (length <= limit) {
+          const {done, value} = await reader.read();
+          if (done) break;
+          parts.push(value);
+          length += value.length;
+        }
+        if (length > limit) reader.cancel().catch(() => {});
+        this.tapeBytes = new Uint8Array(Math.min(length, limit + 1));
+        let at = 0;
+        for (const part of parts) {
+          const piece = part.subarray(0, this.tapeBytes.length - at);
+          this.tapeBytes.set(piece, at);
+          at += piece.length;
+        }
+        return this.tapeBytes.length;
+      } catch (failure) {
+        this.tapeProblem = 'the browser could not fetch it (' + reason(failure) + '): the network ' +
+                           'failed, or it lies on another server that does not let this page read it';
+        return -2;
+      }
+    },
 
     // Animation frames: the latest one's time, and waits for the one of a slot.
     frames: {
@@ -65,49 +127,52 @@
       available: typeof AudioContext === 'function',
       context: null,
       notes: 0,  // notes scheduled since the sound started
+      // Called at every key: makes the output once, and asks again while the browser
+      // holds it back. Without it the notes are timed all the same, unheard.
+      start(gain) {
+        if (!this.available) return;
+        if (this.context) {
+          this.resume();
+          return;
+        }
+        try {
+          const context = new AudioContext();
+          const output = context.createGain();
+          output.gain.value = gain;
+          output.connect(context.destination);
+          this.output = output;
+          this.playing = [];
+          this.context = context;
+        } catch (failure) {
+          this.available = false;
+          note('The browser could not make sound (' + reason(failure) + '): the game plays without sound.');
+          return;
+        }
+        this.resume();
+      },
+      resume() {
+        const context = this.context;
+        if (!context || context.state === 'running') return;
+        const refused = (why) => {
+          if (context.state !== 'running') {
+            note('The browser has not let the sound start' + (why ? ' (' + why + ')' : '') +
+                 ': it starts with a later key or tap, if the browser allows.');
+          }
+        };
+        let asked;
+        try {
+          asked = Promise.resolve(context.resume());
+        } catch (failure) {
+          asked = Promise.reject(failure);
+        }
+        // A browser that holds the sound back may never answer: a second is long enough.
+        const timer = setTimeout(() => refused(''), 1000);
+        asked.then(() => { clearTimeout(timer); refused(''); },
+                   (failure) => { clearTimeout(timer); refused(reason(failure)); });
+      },
     },
 
-    files: {
-      memory: new Map(),  // name -> Uint8Array: the files the page keeps only while open
-      db: null,
-      taken: null,
-      failure: '',
-      locks: new Map(),
-      nextLock: 1,
-      request(mode, act) {
-        return new Promise((resolve, reject) => {
-          const transaction = this.db.transaction('files', mode, {durability: 'strict'});
-          const result = act(transaction.objectStore('files'));
-          transaction.oncomplete = () => resolve(result.result);
-          transaction.onerror = transaction.onabort = () =>
-            reject(transaction.error || new Error('the transaction was aborted'));
-        });
-      },
-      async get(name) {
-        const stored = await this.request('readonly', (store) => store.get(name));
-        return stored ? new Uint8Array(stored) : null;
-      },
-      put(name, bytes) { return this.request('readwrite', (store) => store.put(bytes.buffer, name)); },
-      // The Web Lock `name`, shared by every tab of the page: its number once held, 0
-      // when it was not got within the time.
-      lock(name, timeoutMs) {
-        const held = (release) => { const n = this.nextLock++; this.locks.set(n, release); return n; };
-        if (!navigator.locks) return Promise.resolve(held(() => {}));
-        return new Promise((granted) => {
-          const controller = new AbortController();
-          const timer = setTimeout(() => controller.abort(), timeoutMs);
-          navigator.locks.request(name, {signal: controller.signal}, () => {
-            clearTimeout(timer);
-            return new Promise((release) => granted(held(release)));
-          }).catch(() => granted(0));
-        });
-      },
-      unlock(number) {
-        const release = this.locks.get(number);
-        this.locks.delete(number);
-        if (release) release();
-      },
-    },
+    files: window.trenchStore(note),
 
     toggleFullScreen() {
       const box = document.getElementById('screen-box');
@@ -115,29 +180,36 @@
       else if (box.requestFullscreen) box.requestFullscreen().catch(() => {});
     },
 
+    note,
     ended: null,  // the exit status once the game has ended
-    gameEnded(status, problem) {
+    endedHow: '',  // the runner's end words: "esc", "tape-end", "error File not found", ...
+    gameEnded(status, how, problem) {
       this.ended = status;
-      say(problem ? 'The game could not start: ' + problem + '.'
-                  : 'The game has ended. Reload the page to play again.');
+      this.endedHow = how;
+      if (problem) return say('The game could not start: ' + problem + '.');
+      const endings = {
+        'tape-end': 'The tape has ended: it holds no more keys. Reload the page to see it again.',
+        'game-over': 'The flight is over. Reload the page to fly again.',
+        'break': 'The game was ended with Ctrl+Break. Reload the page to play again.',
+      };
+      if (how.startsWith('error ')) {
+        return say('The game ended with an error: ' + how.slice(6) + '. Reload the page to play again.');
+      }
+      say(endings[how] || 'The game has ended. Reload the page to play again.');
     },
   };
+
+  for (const [name, value] of query) {
+    if (pageParameters.includes(name)) continue;
+    page.settingNames.push(name);
+    page.settingValues.push(value);
+  }
 
   function animate(time) {
     page.frames.tick(time);
     requestAnimationFrame(animate);
   }
   requestAnimationFrame(animate);
-
-  function openDatabase() {
-    return new Promise((resolve) => {
-      if (typeof indexedDB !== 'object' || indexedDB === null) return resolve(null);
-      const opening = indexedDB.open('trench', 1);
-      opening.onupgradeneeded = () => opening.result.createObjectStore('files');
-      opening.onsuccess = () => resolve(opening.result);
-      opening.onerror = opening.onblocked = () => resolve(null);
-    });
-  }
 
   function download(name, bytes) {
     const link = document.createElement('a');
@@ -157,38 +229,56 @@
     const bytes = page.files.memory.get('scores.txt') ||
                   (page.files.db && await page.files.get('scores.txt'));
     if (bytes) download('scores.txt', bytes);
-    else say('No score table yet: it is written at the end of the first flight.');
+    else note('No score table yet: it is written at the end of the first flight.');
   });
   button('download-tape', () => {
     const bytes = page.files.memory.get('trench.tape');
     if (bytes && bytes.length > 0) download('trench.tape', bytes);
-    else say('No tape yet: the keys of this game are recorded as you play.');
+    else note('No tape yet: the keys of this game are recorded as you play.');
   });
+  if (window.trenchTouch) window.trenchTouch(page);
+
+  // Once the page has been seen, it starts and plays without the network.
+  if (navigator.serviceWorker && window.isSecureContext) {
+    navigator.serviceWorker.register('service_worker.js').catch((failure) =>
+      console.log('the page cannot be kept for offline play: ' + reason(failure)));
+  }
+
+  // The game's own file, fetched here so that a missing one is said plainly.
+  async function gameCode() {
+    let answer;
+    try {
+      answer = await fetch('trench.wasm');
+    } catch (failure) {
+      throw new Error('the game\'s file trench.wasm could not be fetched (' + reason(failure) + ')');
+    }
+    if (!answer.ok) {
+      throw new Error(('the game\'s file trench.wasm could not be loaded: the server answered ' +
+                       answer.status + ' ' + answer.statusText).trim());
+    }
+    return new Uint8Array(await answer.arrayBuffer());
+  }
 
   async function start() {
-    if (!page.audio.available) say('This browser has no Web Audio: the game plays without sound.');
-    page.files.db = await openDatabase();
-    if (!page.files.db) sayMore('This browser keeps no files for this page: your scores last until the page is closed.');
-    const query = new URLSearchParams(location.search);
-    for (const [name, value] of query) {
-      if (name !== 'tape') page.settings += name + ' = ' + value + '\n';
-    }
-    const tape = query.get('tape');
-    if (tape) {
-      const answer = await fetch(tape);
-      if (!answer.ok) return say('The tape ' + tape + ' could not be read.');
-      page.replayTape = await answer.text();
+    if (!page.audio.available) note('This browser has no Web Audio: the game plays without sound.');
+    let wasm;
+    try {
+      [wasm] = await Promise.all([gameCode(), page.files.open()]);
+    } catch (failure) {
+      return say('The game could not start: ' + reason(failure) + '.');
     }
     window.Module = {
       canvas: document.getElementById('screen'),
       trenchPage: page,
+      wasmBinary: wasm,
       print: (text) => console.log(text),
       printErr: (text) => console.error(text),
+      onAbort: (what) => say('The game stopped: ' + reason(what) + '. Reload the page to try again.'),
     };
     window.trenchPage = page;  // for the tests
     const script = document.createElement('script');
     script.src = 'trench.js';
-    script.onerror = () => say('The game could not be loaded.');
+    script.onerror = () => say('The game could not start: its file trench.js could not be loaded.');
     document.body.appendChild(script);
   }
   start();

@@ -38,7 +38,7 @@ target_link_options(trench PRIVATE
   -sEXPORTED_FUNCTIONS=_main,_malloc,_free)
 set_target_properties(trench PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${TRENCH_PAGE_DIR})
 
-set(PAGE_FILES index.html page.js)
+set(PAGE_FILES index.html page.js page_store.js page_touch.js)
 foreach(page_file ${PAGE_FILES})
   add_custom_command(
     OUTPUT ${TRENCH_PAGE_DIR}/${page_file}
@@ -46,4 +46,5 @@ foreach(page_file ${PAGE_FILES})
     DEPENDS ${PROJECT_SOURCE_DIR}/web/${page_file})
   list(APPEND PAGE_OUTPUTS ${TRENCH_PAGE_DIR}/${page_file})
 endforeach()
+
 add_custom_target(page ALL DEPENDS ${PAGE_OUTPUTS})

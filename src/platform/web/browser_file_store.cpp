@@ -14,23 +14,10 @@ namespace {
 
 // clang-format off
 // A file's bytes, from the page's memory or (kept) from IndexedDB: its length, with the
-// bytes waiting for page_take_read; -1 when there is no such file, -2 when IndexedDB
-// failed.
+// bytes waiting for page_take_read; -1 when there is no such file, -2 when the page's
+// storage failed (page_file_failure says how).
 EM_ASYNC_JS(int, page_read_file, (const char* name_utf8, int kept), {
-  const files = Module.trenchPage.files;
-  const name = UTF8ToString(name_utf8);
-  let bytes = files.memory.get(name);
-  if (!bytes && kept && files.db) {
-    try {
-      bytes = await files.get(name);
-    } catch (failure) {
-      files.failure = String(failure);
-      return -2;
-    }
-  }
-  if (!bytes) return -1;
-  files.taken = bytes;
-  return bytes.length;
+  return await Module.trenchPage.files.read(UTF8ToString(name_utf8), kept !== 0);
 });
 
 EM_JS(void, page_take_read, (char* destination), {
@@ -40,22 +27,11 @@ EM_JS(void, page_take_read, (char* destination), {
 });
 
 // Replaces a file whole: kept ones in one IndexedDB transaction, finished before this
-// returns. 0 when done, 1 when IndexedDB failed.
+// returns (or in memory, once the page's storage has failed). 0 when done, 1 when it
+// could not be done (another tab took the file's lock).
 EM_ASYNC_JS(int, page_replace_file, (const char* name_utf8, const char* bytes, int length, int kept), {
-  const files = Module.trenchPage.files;
-  const name = UTF8ToString(name_utf8);
-  const copy = HEAPU8.slice(bytes, bytes + length);
-  if (!kept || !files.db) {
-    files.memory.set(name, copy);
-    return 0;
-  }
-  try {
-    await files.put(name, copy);
-    return 0;
-  } catch (failure) {
-    files.failure = String(failure);
-    return 1;
-  }
+  return await Module.trenchPage.files.replace(UTF8ToString(name_utf8),
+                                               HEAPU8.slice(bytes, bytes + length), kept !== 0);
 });
 
 // Adds bytes at the end of a file in memory: 0 when done, -1 when there is no such file.
@@ -71,8 +47,8 @@ EM_JS(int, page_append_file, (const char* name_utf8, const char* bytes, int leng
   return 0;
 });
 
-// The Web Lock of a name, held until page_unlock: its number, or 0 when it was not got
-// within the time.
+// The lock of a name that every tab of the page shares, held until page_unlock: its
+// number, or 0 when it was not got within the time.
 EM_ASYNC_JS(int, page_lock, (const char* name_utf8, double timeout_ms), {
   return await Module.trenchPage.files.lock(UTF8ToString(name_utf8), timeout_ms);
 });
@@ -95,12 +71,12 @@ std::string failure_reason() {
   return reason;
 }
 
-class WebLock final : public FileLock {
+class PageLock final : public FileLock {
  public:
-  explicit WebLock(int number) : number_(number) {}
-  ~WebLock() override { page_unlock(number_); }
-  WebLock(const WebLock&) = delete;
-  WebLock& operator=(const WebLock&) = delete;
+  explicit PageLock(int number) : number_(number) {}
+  ~PageLock() override { page_unlock(number_); }
+  PageLock(const PageLock&) = delete;
+  PageLock& operator=(const PageLock&) = delete;
 
  private:
   int number_;
@@ -163,7 +139,7 @@ FileLocking BrowserFileStore::lock_file(std::string_view name, double timeout_s)
   const std::string lock_name = "trench " + std::string(name);
   const int number = page_lock(lock_name.c_str(), timeout_s * 1000);
   if (number == 0) return {{FileStatus::failed, "another tab holds the lock"}, nullptr};
-  locking.lock = std::make_unique<WebLock>(number);
+  locking.lock = std::make_unique<PageLock>(number);
   return locking;
 }
 

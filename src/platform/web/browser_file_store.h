@@ -2,8 +2,10 @@
 // are packed into the build; the player's score table lives in the page's IndexedDB
 // (one transaction replaces it whole) and survives a reload; any other file (a recorded
 // tape) lives in the page's memory, where the page offers it for download. The lock of a
-// file is a Web Lock, which every tab of the page shares. A store that keeps no scores
-// (a replay's) starts from the packed table and keeps its changes in memory.
+// file is kept in IndexedDB too, so every tab of the page shares it on any origin. Where
+// the browser keeps nothing (or stops), the table lives in the page's memory. A store
+// that keeps no scores (a replay's) starts from the packed table and keeps its changes
+// in memory.
 #pragma once
 
 #include <string_view>

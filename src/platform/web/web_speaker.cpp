@@ -13,18 +13,9 @@ constexpr double speaker_gain = 0.09;  // of full scale: a modest volume
 constexpr double audio_lag_s = 0.03;
 
 // clang-format off
-EM_JS(void, page_start_sound, (double gain), {
-  const page = Module.trenchPage;
-  if (page.audio.context || !page.audio.available) return;
-  const context = new AudioContext();
-  const output = context.createGain();
-  output.gain.value = gain;
-  output.connect(context.destination);
-  page.audio.context = context;
-  page.audio.output = output;
-  page.audio.playing = [];
-  context.resume();
-});
+// The page makes the sound's output once a gesture lets it (and says so when the
+// browser refuses: the game then plays on without sound).
+EM_JS(void, page_start_sound, (double gain), { Module.trenchPage.audio.start(gain); });
 
 // A note from start_ms to end_ms of the page's clock. `joins` says that it follows the
 // last note without a gap at the same pitch: then that note's wave just goes on.
