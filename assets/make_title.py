@@ -231,7 +231,7 @@ def write_png(path, picture):
 
     raw = b"".join(b"\x00" + bytes(row) for row in picture)
     png = b"\x89PNG\r\n\x1a\n"
-    png += chunk(b"IHDR", struct.pack(">IIBBBBB", WIDTH, HEIGHT, 8, 3, 0, 0, 0))
+    png += chunk(b"IHDR", struct.pack(">IIBBBBB", len(picture[0]), len(picture), 8, 3, 0, 0, 0))
     png += chunk(b"PLTE", b"".join(bytes(rgb) for rgb in PALETTE))
     png += chunk(b"IDAT", zlib.compress(raw, 9))
     png += chunk(b"IEND", b"")

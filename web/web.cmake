@@ -38,7 +38,7 @@ target_link_options(trench PRIVATE
   -sEXPORTED_FUNCTIONS=_main,_malloc,_free)
 set_target_properties(trench PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${TRENCH_PAGE_DIR})
 
-set(PAGE_FILES index.html page.js page_store.js page_touch.js)
+set(PAGE_FILES index.html page.js page_store.js page_touch.js manifest.webmanifest)
 foreach(page_file ${PAGE_FILES})
   add_custom_command(
     OUTPUT ${TRENCH_PAGE_DIR}/${page_file}
@@ -47,4 +47,34 @@ foreach(page_file ${PAGE_FILES})
   list(APPEND PAGE_OUTPUTS ${TRENCH_PAGE_DIR}/${page_file})
 endforeach()
 
-add_custom_target(page ALL DEPENDS ${PAGE_OUTPUTS})
+# The page's icons, drawn by the game's own code (run by node) at the sizes a web app's
+# manifest asks for.
+add_executable(page-icon web/page_icon.cpp)
+target_link_libraries(page-icon PRIVATE trench_core)
+target_link_options(page-icon PRIVATE -sNODERAWFS=1 -sEXIT_RUNTIME=1
+  "SHELL:--pre-js ${PROJECT_SOURCE_DIR}/web/node_wasm_binary.js")
+foreach(side 192 512)
+  set(icon ${TRENCH_PAGE_DIR}/icon-${side}.png)
+  add_custom_command(
+    OUTPUT ${icon}
+    COMMAND node $<TARGET_FILE:page-icon> ${side} ${PROJECT_BINARY_DIR}/icon-${side}.colours
+    COMMAND python3 ${PROJECT_SOURCE_DIR}/web/write_icon.py
+            ${PROJECT_BINARY_DIR}/icon-${side}.colours ${side} ${icon}
+    DEPENDS page-icon ${PROJECT_SOURCE_DIR}/web/write_icon.py ${PROJECT_SOURCE_DIR}/assets/make_title.py
+    COMMENT "Drawing the page's ${side} x ${side} icon")
+  list(APPEND PAGE_OUTPUTS ${icon})
+  list(APPEND KEPT_FILES icon-${side}.png)
+endforeach()
+
+# The service worker that keeps every file of the page for offline play, named by a hash
+# of them all, so that each build replaces the last one's cache.
+list(APPEND KEPT_FILES ${PAGE_FILES} trench.js trench.wasm)
+set(SERVICE_WORKER ${TRENCH_PAGE_DIR}/service_worker.js)
+add_custom_command(
+  OUTPUT ${SERVICE_WORKER}
+  COMMAND python3 ${PROJECT_SOURCE_DIR}/web/make_service_worker.py
+          ${PROJECT_SOURCE_DIR}/web/service_worker.js ${TRENCH_PAGE_DIR} ${SERVICE_WORKER} ${KEPT_FILES}
+  DEPENDS trench ${PAGE_OUTPUTS} ${PROJECT_SOURCE_DIR}/web/service_worker.js
+          ${PROJECT_SOURCE_DIR}/web/make_service_worker.py
+  COMMENT "Writing the page's service worker")
+add_custom_target(page ALL DEPENDS ${PAGE_OUTPUTS} ${SERVICE_WORKER})
