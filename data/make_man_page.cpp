@@ -33,7 +33,7 @@ std::string options(settings::Program program) {
       text += ", " + roff("--" + std::string(flag->off_name));
     }
     if (!row.argument.empty()) text += " \\fI" + roff(row.argument) + "\\fR";
-    text += "\n" + roff(row.help) + ".\n";
+    text += '\n' + roff(row.help) + ".\n";
     if (!std::holds_alternative<settings::Text>(row.kind) &&
         !std::holds_alternative<settings::Flag>(row.kind)) {
       text += roff("The value: " + settings::values_allowed(row) + "; by default " +

@@ -44,7 +44,7 @@ std::string score_line(const std::string& value, const std::string& name) {
 }
 std::string score_pairs(int pairs) {
   std::string file;
-  for (int j = 1; j <= pairs; ++j) file += score_line(" " + std::to_string(j * 10) + " ", "P");
+  for (int j = 1; j <= pairs; ++j) file += score_line(' ' + std::to_string(j * 10) + ' ', "P");
   return file;
 }
 const std::string good_scores = score_pairs(5);

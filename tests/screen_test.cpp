@@ -262,8 +262,8 @@ TEST_F(ScreenTest, PutImageCombinesEachActionWithTheScreen) {
     pixel_picture::poison(screen.active_pixels());
     screen.fill_box(2, 0, 14, 3, 6);
     screen.put_image(3, 1, block, c.action);
-    const std::string row1 = "6" + std::string(c.row0) + "66";
-    const std::string row2 = "6" + std::string(c.row1) + "66";
+    const std::string row1 = '6' + std::string(c.row0) + "66";
+    const std::string row2 = '6' + std::string(c.row1) + "66";
     EXPECT_TRUE(page_matches(page0(), width, 2, 0, {"6666666666666", row1, row2, "6666666666666"}));
   }
 }

@@ -83,7 +83,7 @@ class PilotPlatform final : private PilotHeadless, public platform::ForwardingPl
   // Only a title's name prompt waits for keys in a game that goes well.
   platform::InputState wait_input(platform::InputSink& sink) override {
     if (names_typed_ < games_) {
-      for (const char c : "P" + std::to_string(names_typed_)) press(next_read_, {c}, sink);
+      for (const char c : 'P' + std::to_string(names_typed_)) press(next_read_, {c}, sink);
       press(next_read_, devices::keys::enter, sink);
       ++names_typed_;
       return platform::InputState::more;

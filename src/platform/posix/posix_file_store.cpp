@@ -85,7 +85,7 @@ fs::path folder_of(const fs::path& file) {
 
 // A replacement is written to ".NAME.XXXXXX" beside NAME, then renamed over it.
 std::string temporary_prefix(const fs::path& target) {
-  return "." + target.filename().string() + ".";
+  return '.' + target.filename().string() + '.';
 }
 
 bool is_temporary_of(const std::string& file, const std::string& prefix) {

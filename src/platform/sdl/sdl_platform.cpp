@@ -415,7 +415,7 @@ void SdlPlatform::save_screenshot() {
         platform::sdl::save_screenshot(screenshot_folder_, window_->pixels(), window_->width(),
                                        window_->height(), window_->palette());
     std::string names;
-    for (const auto& path : paths) names += " " + path.filename().string();
+    for (const auto& path : paths) names += ' ' + path.filename().string();
     std::printf("Saved%s\n", names.c_str());
     std::fflush(stdout);
   } catch (const std::exception& failure) {
