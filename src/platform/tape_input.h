@@ -30,6 +30,8 @@ class TapeInput {
   InputState wait(InputSink& sink);
 
   bool ended() const { return next_entry_ == tape_.size(); }
+  // How many of the tape's entries have been released so far: they are its first ones.
+  std::size_t released() const { return next_entry_; }
 
  private:
   void release(const TapeEntry& entry, InputSink& sink);

@@ -57,6 +57,7 @@ class HeadlessPlatform final : public Platform {
   std::vector<Note> take_notes();  // notes queued since the last call
   double now_s() const { return static_cast<double>(now_ticks_) / clock_ticks_per_s; }
   const std::string& console() const { return console_; }  // everything written to the console
+  std::size_t tape_entries_released() const { return input_.released(); }  // the tape's first ones
 
  private:
   void advance_speaker();  // drops the notes that have finished by now

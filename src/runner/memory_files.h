@@ -1,0 +1,32 @@
+// The game's files kept in memory: a replay that must touch no disk (the score board's)
+// reads the title picture and the score table from here and writes its table back here.
+// One store serves one replay, on one thread.
+#pragma once
+
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "platform/file_store.h"
+
+namespace runner {
+
+class MemoryFiles final : public platform::FileStore {
+ public:
+  using Files = std::map<std::string, std::string, std::less<>>;
+  explicit MemoryFiles(Files files) : files_(std::move(files)) {}
+
+  platform::FileRead read_file(std::string_view name, std::size_t limit) override;
+  platform::FileResult check_replaceable(std::string_view name) override;
+  platform::FileResult replace_file(std::string_view name, std::string_view bytes) override;
+  platform::FileResult append_file(std::string_view name, std::string_view bytes) override;
+  bool same_file(std::string_view one, std::string_view other) override { return one == other; }
+  platform::FileLocking lock_file(std::string_view name, double timeout_s) override;
+
+  const Files& files() const { return files_; }
+
+ private:
+  Files files_;
+};
+
+}  // namespace runner
