@@ -1,4 +1,4 @@
-// make-man-page game|replay TEMPLATE OUT: a manual page whose %OPTIONS% and
+// make-man-page game|replay|board TEMPLATE OUT: a manual page whose %OPTIONS% and
 // %ENVIRONMENT% lines become the options and the environment variables of the list of
 // settings, so the manual says what --help says (built, not installed).
 #include <cstdio>
@@ -26,7 +26,7 @@ std::string options(settings::Program program) {
   const settings::Settings fallback = settings::defaults();
   std::string text;
   for (const settings::Setting& row : settings::setting_list) {
-    if (program == settings::Program::replay && row.game_only) continue;
+    if (!settings::belongs_to(row, program)) continue;
     text += ".TP\n.B ";
     text += roff("--" + std::string(row.name));
     if (const auto* flag = std::get_if<settings::Flag>(&row.kind)) {
@@ -49,7 +49,7 @@ std::string options(settings::Program program) {
 std::string environment(settings::Program program) {
   std::string text;
   for (const settings::Setting& row : settings::setting_list) {
-    if (row.environment.empty() || (program == settings::Program::replay && row.game_only)) {
+    if (row.environment.empty() || !settings::belongs_to(row, program)) {
       continue;
     }
     text += ".TP\n.B " + roff(row.environment) + "\nAs \\fB" + roff("--" + std::string(row.name)) +
@@ -62,12 +62,13 @@ std::string environment(settings::Program program) {
 
 int main(int argc, char** argv) {
   const std::string_view which = argc == 4 ? argv[1] : "";
-  if (which != "game" && which != "replay") {
-    std::fprintf(stderr, "Usage: make-man-page game|replay TEMPLATE OUT\n");
+  if (which != "game" && which != "replay" && which != "board") {
+    std::fprintf(stderr, "Usage: make-man-page game|replay|board TEMPLATE OUT\n");
     return 2;
   }
-  const settings::Program program =
-      which == "game" ? settings::Program::game : settings::Program::replay;
+  const settings::Program program = which == "game"     ? settings::Program::game
+                                    : which == "replay" ? settings::Program::replay
+                                                        : settings::Program::board;
   std::ifstream in(argv[2]);
   std::ostringstream out;
   std::string line;

@@ -27,8 +27,9 @@ Reading read_from(const World& world, const std::vector<std::string_view>& args 
         const auto found = world.variables.find(name);
         return found == world.variables.end() ? nullptr : found->second.c_str();
       },
-      [&world](const std::filesystem::path& path) -> std::optional<std::string> {
-        EXPECT_EQ(path, "/home/pilot/.config/trench/trench.conf");
+      [&world, program](const std::filesystem::path& path) -> std::optional<std::string> {
+        EXPECT_EQ(path, program == Program::board ? "/home/pilot/.config/trench/trench-board.conf"
+                                                  : "/home/pilot/.config/trench/trench.conf");
         return world.file;
       },
       args, program);
@@ -187,16 +188,44 @@ TEST(Settings, TheReplayTakesTheWindowsSettingsButNotTheGamesFiles) {
 }
 
 TEST(Settings, TheHelpHasEveryOptionAndVariable) {
-  const std::string help = help_text(Program::game);
-  for (const Setting& row : setting_list) {
-    EXPECT_NE(help.find("--" + std::string(row.name)), std::string::npos) << row.name;
-    if (!row.environment.empty()) {
-      EXPECT_NE(help.find(row.environment), std::string::npos) << row.name;
+  for (const Program program : {Program::game, Program::board}) {
+    const std::string help = help_text(program);
+    for (const Setting& row : setting_list) {
+      if (!belongs_to(row, program)) continue;
+      EXPECT_NE(help.find("--" + std::string(row.name)), std::string::npos) << row.name;
+      if (!row.environment.empty()) {
+        EXPECT_NE(help.find(row.environment), std::string::npos) << row.name;
+      }
     }
   }
+  const std::string help = help_text(Program::game);
   EXPECT_NE(help.find("--fullscreen, --window"), std::string::npos);
   EXPECT_NE(help.find("--fps N"), std::string::npos);
   EXPECT_TRUE(help.starts_with("Usage: trench [OPTION]...\n"));
+}
+
+// The board's options and its settings file are its own: the game takes none of them,
+// the board none of the game's, and the two data folders are told apart by program.
+TEST(Settings, TheBoardAndTheGameKeepTheirOwnRows) {
+  EXPECT_THROW(read_from({}, {"--listen", "127.0.0.1:1"}), UsageError);
+  EXPECT_THROW(read_from({}, {"--fps", "30"}, Program::board), UsageError);
+  World world;
+  world.file = "listen = 127.0.0.1:5\nworkers = 2\n";
+  const Reading board = read_from(world, {"--listen=[::1]:9", "--data-dir", "/b"}, Program::board);
+  EXPECT_EQ(board.settings.board_listen, "[::1]:9");
+  EXPECT_EQ(board.settings.board_workers, 2);
+  EXPECT_EQ(board.settings.board_data_dir, "/b");
+  EXPECT_TRUE(board.settings.data_dir.empty());
+  EXPECT_TRUE(board.problems.empty());
+  const Environment data_home = [](const char* name) -> const char* {
+    return std::string_view(name) == "XDG_DATA_HOME" ? "/data" : nullptr;
+  };
+  EXPECT_EQ(board_folder(defaults(), data_home), "/data/trench-board");
+  std::vector<std::string> problems;
+  Settings from_file = defaults();
+  apply_settings_file("fps = 10\nworkers = 3\n", "f", from_file, problems, Program::board);
+  EXPECT_EQ(from_file.board_workers, 3);
+  EXPECT_EQ(problems.size(), 1u);  // fps is the game's
 }
 
 TEST(Settings, TheScaleSettingChoosesARowOfTheScalingTable) {

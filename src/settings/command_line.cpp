@@ -11,10 +11,6 @@ namespace {
 
 constexpr int help_column = 24;  // where the options' help starts
 
-bool belongs_to(const Setting& row, Program program) {
-  return program == Program::game || !row.game_only;
-}
-
 std::string_view off_name(const Setting& row) {
   const Flag* flag = std::get_if<Flag>(&row.kind);
   return flag != nullptr ? flag->off_name : std::string_view();
@@ -86,20 +82,37 @@ CommandLine parse_command_line(std::span<const std::string_view> args, Program p
 }
 
 std::string program_name(Program program) {
-  return program == Program::game ? "trench" : "trench-replay";
+  switch (program) {
+    case Program::game:
+      return "trench";
+    case Program::replay:
+      return "trench-replay";
+    case Program::board:
+      break;
+  }
+  return "trench-board";
 }
 
 std::string usage_line(Program program) {
-  return program == Program::game ? "Usage: trench [OPTION]...\n"
-                                  : "Usage: trench-replay [OPTION]... TAPE\n";
+  return program == Program::replay ? "Usage: trench-replay [OPTION]... TAPE\n"
+                                    : "Usage: " + program_name(program) + " [OPTION]...\n";
 }
 
 std::string help_text(Program program) {
   std::string text = usage_line(program);
-  text += program == Program::game
-              ? "Fly a fighter down a winding trench in a window; the five best scores are kept.\n"
-              : "Play a tape recorded with --record in the game's window, at the game's pace,\n"
-                "in a temporary copy of the current folder's ql.pic and scores.txt.\n";
+  switch (program) {
+    case Program::game:
+      text += "Fly a fighter down a winding trench in a window; the five best scores are kept.\n";
+      break;
+    case Program::replay:
+      text += "Play a tape recorded with --record in the game's window, at the game's pace,\n"
+              "in a temporary copy of the current folder's ql.pic and scores.txt.\n";
+      break;
+    case Program::board:
+      text += "Serve the score board over HTTP: every tape sent to it is replayed, and the\n"
+              "names and scores of its finished games are posted.\n";
+      break;
+  }
   text += "\nOptions:\n";
   const Settings fallback = defaults();
   std::string environment;
@@ -132,6 +145,13 @@ std::string help_text(Program program) {
                         "the settings file; the window's settings are remembered there");
     text += option_line("${XDG_DATA_HOME:-~/.local/share}/trench",
                         "the game's folder: ql.pic, scores.txt, screenshots");
+  }
+  if (program == Program::board) {
+    text += "\nFiles:\n";
+    text += option_line("${XDG_CONFIG_HOME:-~/.config}/trench/" + std::string(board_settings_file_name),
+                        "the settings file");
+    text += option_line("${XDG_DATA_HOME:-~/.local/share}/trench-board",
+                        "the board's folder: board.sqlite");
   }
   return text;
 }

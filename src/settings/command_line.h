@@ -15,8 +15,6 @@
 
 namespace settings {
 
-enum class Program { game, replay };
-
 struct CommandLine {
   enum class Action { run, help, version };
   Action action = Action::run;

@@ -9,6 +9,7 @@ namespace settings {
 namespace {
 
 constexpr std::string_view game_folder = "trench";
+constexpr std::string_view board_folder_name = "trench-board";
 
 // An XDG folder: the variable when it holds an absolute path, else HOME/fallback.
 std::filesystem::path base_folder(const Environment& environment, const char* variable,
@@ -21,8 +22,14 @@ std::filesystem::path base_folder(const Environment& environment, const char* va
 
 }  // namespace
 
-std::filesystem::path settings_file_path(const Environment& environment) {
-  return base_folder(environment, "XDG_CONFIG_HOME", ".config") / game_folder / settings_file_name;
+std::filesystem::path settings_file_path(const Environment& environment, Program program) {
+  return base_folder(environment, "XDG_CONFIG_HOME", ".config") / game_folder /
+         (program == Program::board ? board_settings_file_name : settings_file_name);
+}
+
+std::filesystem::path board_folder(const Settings& settings, const Environment& environment) {
+  if (!settings.board_data_dir.empty()) return std::filesystem::absolute(settings.board_data_dir);
+  return base_folder(environment, "XDG_DATA_HOME", ".local/share") / board_folder_name;
 }
 
 std::filesystem::path data_folder(const Settings& settings, const Environment& environment) {

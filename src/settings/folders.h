@@ -16,10 +16,13 @@ namespace settings {
 // The value of an environment variable; null when it is unset.
 using Environment = std::function<const char*(const char* name)>;
 
-// ${XDG_CONFIG_HOME:-~/.config}/trench/trench.conf
-std::filesystem::path settings_file_path(const Environment& environment);
+// ${XDG_CONFIG_HOME:-~/.config}/trench/trench.conf (trench-board.conf for the board)
+std::filesystem::path settings_file_path(const Environment& environment,
+                                         Program program = Program::game);
 // --data-dir, or ${XDG_DATA_HOME:-~/.local/share}/trench
 std::filesystem::path data_folder(const Settings& settings, const Environment& environment);
+// The board's --data-dir, or ${XDG_DATA_HOME:-~/.local/share}/trench-board
+std::filesystem::path board_folder(const Settings& settings, const Environment& environment);
 
 // This program's own file.
 std::filesystem::path executable_path();

@@ -22,7 +22,7 @@ Start start_program(int argc, char** argv, Program program) {
   Start start;
   try {
     start.reading = read_settings(real_environment, read_real_file, args, program);
-    const std::size_t operands = program == Program::game ? 0 : 1;
+    const std::size_t operands = program == Program::replay ? 1 : 0;
     if (start.reading->command_line.action == CommandLine::Action::run &&
         start.reading->command_line.operands.size() != operands) {
       throw UsageError(operands == 0 ? "unexpected argument " +

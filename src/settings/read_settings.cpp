@@ -21,13 +21,16 @@ std::optional<std::string> read_real_file(const std::filesystem::path& path) {
 
 Reading read_settings(const Environment& environment, const FileReader& read_file,
                       std::span<const std::string_view> args, Program program) {
-  Reading reading{defaults(), {}, {}, settings_file_path(environment), {}};
+  // The replay viewer reads the game's settings file; the board has its own.
+  const Program file_program = program == Program::board ? Program::board : Program::game;
+  Reading reading{defaults(), {}, {}, settings_file_path(environment, file_program), {}};
   if (const std::optional<std::string> text = read_file(reading.settings_file)) {
-    apply_settings_file(*text, reading.settings_file.string(), reading.settings, reading.problems);
+    apply_settings_file(*text, reading.settings_file.string(), reading.settings, reading.problems,
+                        file_program);
   }
   reading.from_file = reading.settings;
   for (const Setting& row : setting_list) {
-    if (row.environment.empty()) continue;
+    if (row.environment.empty() || !belongs_to(row, file_program)) continue;
     const char* value = environment(std::string(row.environment).c_str());
     if (value == nullptr || set_from_text(row, value, reading.settings)) continue;
     reading.problems.push_back(std::string(row.environment) + " must be " + values_allowed(row) +

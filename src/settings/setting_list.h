@@ -63,12 +63,26 @@ struct Setting {
   bool in_file;                  // kept in the settings file
   bool game_only;                // not a setting of trench-replay
   std::string_view help;
+  bool board_only = false;       // trench-board's alone (and none of the others' is its)
 };
+
+constexpr bool belongs_to(const Setting& row, Program program) {
+  if (program == Program::board) return row.board_only;
+  return !row.board_only && (program == Program::game || !row.game_only);
+}
 
 // The smallest window: one picture of 320 x 240.
 constexpr int min_window_width = 320;
 constexpr int min_window_height = 240;
 constexpr int max_window_side = 16384;
+
+// trench-board's rows: kept in its own settings file, never in the game's.
+constexpr Setting board_setting(std::string_view name, Kind kind, std::string_view argument,
+                                std::string_view environment, std::string_view help) {
+  return {name, kind, argument, environment, true, false, help, true};
+}
+constexpr int max_board_connections = 65536;
+constexpr int max_board_reads = 100'000'000;
 
 // The keys a player's settings bind: the settings file and the command line take them.
 using platform::GameKey;
@@ -117,6 +131,30 @@ inline constexpr std::array setting_list = {
     Setting{"test-controller", Text{&Settings::test_controller, ""}, "FILE",
             "TRENCH_TEST_CONTROLLER", false, false,
             "for tests: plug in a virtual game controller that plays the script FILE"},
+    board_setting("listen", Text{&Settings::board_listen, "127.0.0.1:8370"}, "ADDRESS:PORT",
+                  "TRENCH_BOARD_LISTEN", "serve on ADDRESS:PORT (default 127.0.0.1:8370)"),
+    board_setting("data-dir", Text{&Settings::board_data_dir, ""}, "DIR", "",
+                  "keep the board's database in DIR (default: the board's data folder)"),
+    board_setting("database", Text{&Settings::board_database, ""}, "URL",
+                  "TRENCH_BOARD_DATABASE",
+                  "a postgresql:// URL to keep the board in (default: SQLite in DIR)"),
+    board_setting("page-dir", Text{&Settings::board_page_dir, ""}, "DIR", "",
+                  "serve the game's browser build from DIR at /play/"),
+    board_setting("workers", WholeNumber{&Settings::board_workers, 0, 0, 1024}, "N", "",
+                  "replay N tapes at once, 0: one per core"),
+    board_setting("max-connections",
+                  WholeNumber{&Settings::board_max_connections, 1024, 1, max_board_connections},
+                  "N", "", "serve N connections at once; the others wait their turn"),
+    board_setting("timeout", WholeNumber{&Settings::board_timeout_s, 10, 1, 3600}, "SECONDS", "",
+                  "drop a connection that sends or takes nothing for SECONDS"),
+    board_setting("submissions-per-minute",
+                  WholeNumber{&Settings::board_submissions_per_minute, 30, 0, 1'000'000}, "N",
+                  "", "take N tapes a minute from one address, 0: any number"),
+    board_setting("max-reads",
+                  WholeNumber{&Settings::board_max_reads, 1'000'000, 1, max_board_reads}, "N", "",
+                  "give up a replay after N key reads (a flight frame makes one)"),
+    board_setting("verify-seconds", WholeNumber{&Settings::board_verify_seconds, 20, 1, 3600},
+                  "SECONDS", "", "give up a replay after SECONDS"),
 };
 
 }  // namespace settings

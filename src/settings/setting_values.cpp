@@ -145,9 +145,9 @@ std::string values_allowed(const Setting& row) {
                     row.kind);
 }
 
-const Setting* setting_named(std::string_view name) {
+const Setting* setting_named(std::string_view name, Program program) {
   for (const Setting& row : setting_list) {
-    if (row.name == name) return &row;
+    if (row.name == name && belongs_to(row, program)) return &row;
   }
   return nullptr;
 }

@@ -20,8 +20,8 @@ std::string value_text(const Setting& row, const Settings& settings);
 // The values a row takes, as a phrase: "a whole number from 0 to 1000".
 std::string values_allowed(const Setting& row);
 
-// The row of that name; null when there is none.
-const Setting* setting_named(std::string_view name);
+// The row of that name among the program's; null when there is none.
+const Setting* setting_named(std::string_view name, Program program = Program::game);
 // Where the row stands in the list.
 std::size_t row_index(const Setting& row);
 

@@ -14,6 +14,9 @@ struct WindowSize {
   friend bool operator==(const WindowSize&, const WindowSize&) = default;
 };
 
+// The programs that read settings: each takes the rows that belong to it.
+enum class Program { game, replay, board };
+
 struct Settings {
   bool full_screen = false;
   WindowSize window_size;  // in the window system's units, outside full screen
@@ -27,6 +30,18 @@ struct Settings {
   bool pause_unfocused = false;  // pause while the window has lost the keyboard focus
   platform::Bindings bindings;       // the keys and controller inputs of the game's keys
   std::string test_controller;       // a script a virtual controller plays, for tests; empty: none
+
+  // trench-board's own.
+  std::string board_listen;      // ADDRESS:PORT to serve on
+  std::string board_data_dir;    // the board's folder (its SQLite file); empty: the default
+  std::string board_database;    // postgresql://... ; empty: SQLite in the board's folder
+  std::string board_page_dir;    // the browser build served at /play/; empty: none
+  int board_workers = 0;         // replays at once; 0: one per core
+  int board_max_connections = 0; // connections served at once
+  int board_timeout_s = 0;       // read and write timeout of a connection
+  int board_submissions_per_minute = 0;  // per address; 0: no limit
+  int board_max_reads = 0;       // a replay's bound on key reads (flight frames)
+  int board_verify_seconds = 0;  // a replay's bound on time
 };
 
 }  // namespace settings

@@ -40,7 +40,7 @@ std::string new_file_text() {
       "# The game rewrites the lines of the window's settings when they change.\n";
   const Settings fallback = defaults();
   for (const Setting& row : setting_list) {
-    if (!row.in_file) continue;
+    if (!row.in_file || row.board_only) continue;
     text += "#\n# " + std::string(row.help) + "; " + values_allowed(row) + "\n# " +
             std::string(row.name) + " = " + value_text(row, fallback) + "\n";
   }
@@ -53,13 +53,13 @@ namespace {
 
 // One line's setting, the line's problem (after `where`) added when it has one.
 void apply_line(std::string_view content, const std::string& where, Settings& settings,
-                std::vector<std::string>& problems) {
+                std::vector<std::string>& problems, Program program = Program::game) {
   const std::string_view key = key_of(content);
   if (key.empty()) {
     problems.push_back(where + "not a \"key = value\" line: \"" + std::string(content) + "\"");
     return;
   }
-  const Setting* row = setting_named(key);
+  const Setting* row = setting_named(key, program);
   if (row == nullptr || !row->in_file) {
     problems.push_back(where + "no setting is called \"" + std::string(key) + "\"");
     return;
@@ -75,13 +75,13 @@ void apply_line(std::string_view content, const std::string& where, Settings& se
 }  // namespace
 
 void apply_settings_file(std::string_view text, std::string_view path, Settings& settings,
-                         std::vector<std::string>& problems) {
+                         std::vector<std::string>& problems, Program program) {
   const std::vector<std::string_view> lines = lines_of(text);
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const std::string_view content = trimmed(lines[i]);
     if (content.empty() || content.front() == '#') continue;
     apply_line(content, std::string(path) + " line " + std::to_string(i + 1) + ": ", settings,
-               problems);
+               problems, program);
   }
 }
 

@@ -13,11 +13,12 @@
 namespace settings {
 
 constexpr std::string_view settings_file_name = "trench.conf";
+constexpr std::string_view board_settings_file_name = "trench-board.conf";
 
 // Sets what the file's lines say. A line that is damaged, names no setting of the file
 // or has a bad value adds a problem (naming the file and the line) and is ignored.
 void apply_settings_file(std::string_view text, std::string_view path, Settings& settings,
-                         std::vector<std::string>& problems);
+                         std::vector<std::string>& problems, Program program = Program::game);
 
 // One setting given apart from any file (a parameter of the page's address), read as its
 // "name = value" line would be: what is wrong adds a problem that starts with `where`,
