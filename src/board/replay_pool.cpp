@@ -1,0 +1,46 @@
+#include "board/replay_pool.h"
+
+namespace board {
+
+ReplayPool::ReplayPool(std::size_t workers, std::size_t max_waiting,
+                       runner::MemoryFiles::Files defaults, ReplayBounds bounds)
+    : defaults_(std::move(defaults)), bounds_(bounds), max_waiting_(max_waiting) {
+  for (std::size_t i = 0; i < workers; ++i) threads_.emplace_back([this] { work(); });
+}
+
+ReplayPool::~ReplayPool() {
+  {
+    const std::lock_guard hold(lock_);
+    stopping_ = true;
+  }
+  wake_.notify_all();
+  for (std::thread& thread : threads_) thread.join();
+}
+
+std::optional<std::future<Verdict>> ReplayPool::verify(std::string_view tape) {
+  std::packaged_task<Verdict()> task([this, tape] { return verify_tape(tape, defaults_, bounds_); });
+  std::future<Verdict> verdict = task.get_future();
+  {
+    const std::lock_guard hold(lock_);
+    if (waiting_.size() >= max_waiting_) return std::nullopt;
+    waiting_.push_back(std::move(task));
+  }
+  wake_.notify_one();
+  return verdict;
+}
+
+void ReplayPool::work() {
+  for (;;) {
+    std::packaged_task<Verdict()> task;
+    {
+      std::unique_lock hold(lock_);
+      wake_.wait(hold, [this] { return stopping_ || !waiting_.empty(); });
+      if (waiting_.empty()) return;
+      task = std::move(waiting_.front());
+      waiting_.pop_front();
+    }
+    task();
+  }
+}
+
+}  // namespace board

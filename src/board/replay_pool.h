@@ -1,0 +1,45 @@
+// The threads that replay submitted tapes, apart from those that serve connections, so a
+// costly tape holds up one replay thread and no connection but its own. The queue of
+// tapes waiting is bounded: a submission that finds it full is turned away at once.
+#pragma once
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <future>
+#include <mutex>
+#include <optional>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "board/verify.h"
+
+namespace board {
+
+class ReplayPool {
+ public:
+  ReplayPool(std::size_t workers, std::size_t max_waiting, runner::MemoryFiles::Files defaults,
+             ReplayBounds bounds);
+  // Replays what is queued, then lets the threads go.
+  ~ReplayPool();
+  ReplayPool(const ReplayPool&) = delete;
+  ReplayPool& operator=(const ReplayPool&) = delete;
+
+  // The verdict to come; none when the queue is full. `tape` must live until it comes.
+  std::optional<std::future<Verdict>> verify(std::string_view tape);
+
+ private:
+  void work();
+
+  const runner::MemoryFiles::Files defaults_;
+  const ReplayBounds bounds_;
+  const std::size_t max_waiting_;
+  std::mutex lock_;
+  std::condition_variable wake_;
+  std::deque<std::packaged_task<Verdict()>> waiting_;
+  bool stopping_ = false;
+  std::vector<std::thread> threads_;
+};
+
+}  // namespace board

@@ -1,0 +1,236 @@
+#include "board/sqlite_storage.h"
+
+#include <sqlite3.h>
+
+#include <mutex>
+
+#include "board/migrations.h"
+
+namespace board {
+namespace {
+
+constexpr int busy_timeout_ms = 10'000;
+
+struct Closer {
+  void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+};
+using Connection = std::unique_ptr<sqlite3, Closer>;
+
+[[noreturn]] void fail(sqlite3* db, std::string_view what) {
+  throw StorageError(std::string(what) + ": " + sqlite3_errmsg(db));
+}
+
+// One prepared statement, its parameters bound by position (from 1), never spliced in.
+class Statement {
+ public:
+  Statement(sqlite3* db, std::string_view sql) : db_(db) {
+    if (sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &statement_, nullptr) !=
+        SQLITE_OK) {
+      fail(db, "cannot prepare a statement");
+    }
+  }
+  ~Statement() { sqlite3_finalize(statement_); }
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+
+  Statement& bind(int index, std::int64_t value) {
+    check(sqlite3_bind_int64(statement_, index, value));
+    return *this;
+  }
+  Statement& bind_bytes(int index, std::string_view bytes) {
+    check(sqlite3_bind_blob64(statement_, index, bytes.data(), bytes.size(), SQLITE_TRANSIENT));
+    return *this;
+  }
+  // Whether a row came; throws on a failure.
+  bool step() {
+    const int status = sqlite3_step(statement_);
+    if (status == SQLITE_ROW) return true;
+    if (status == SQLITE_DONE) return false;
+    fail(db_, "the database refused a statement");
+  }
+  std::int64_t integer(int column) { return sqlite3_column_int64(statement_, column); }
+  std::string bytes(int column) {
+    const void* data = sqlite3_column_blob(statement_, column);
+    const int size = sqlite3_column_bytes(statement_, column);
+    return data == nullptr ? std::string() : std::string(static_cast<const char*>(data), size);
+  }
+
+ private:
+  void check(int status) {
+    if (status != SQLITE_OK) fail(db_, "cannot bind a parameter");
+  }
+  sqlite3* db_;
+  sqlite3_stmt* statement_ = nullptr;
+};
+
+void execute(sqlite3* db, const std::string& sql) {
+  if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+    fail(db, "the database refused \"" + sql.substr(0, 40) + "\"");
+  }
+}
+
+Connection connect(const std::filesystem::path& file) {
+  sqlite3* raw = nullptr;
+  const int status = sqlite3_open_v2(file.c_str(), &raw,
+                                     SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE |
+                                         SQLITE_OPEN_NOMUTEX,
+                                     nullptr);
+  Connection db(raw);
+  if (status != SQLITE_OK) {
+    throw StorageError("cannot open " + file.string() + ": " +
+                       (raw != nullptr ? sqlite3_errmsg(raw) : "out of memory"));
+  }
+  sqlite3_busy_timeout(db.get(), busy_timeout_ms);
+  // WAL: readers never wait for the writer; FULL: a commit answered is on the disk.
+  execute(db.get(), "PRAGMA journal_mode = WAL");
+  execute(db.get(), "PRAGMA synchronous = FULL");
+  execute(db.get(), "PRAGMA foreign_keys = ON");
+  return db;
+}
+
+// Rolls back unless committed, so a failure midway leaves the database as it was.
+class Transaction {
+ public:
+  explicit Transaction(sqlite3* db) : db_(db) { execute(db, "BEGIN IMMEDIATE"); }
+  ~Transaction() {
+    if (!done_) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  }
+  void commit() {
+    execute(db_, "COMMIT");
+    done_ = true;
+  }
+
+ private:
+  sqlite3* db_;
+  bool done_ = false;
+};
+
+void migrate(sqlite3* db) {
+  execute(db, "CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)");
+  Transaction transaction(db);
+  Statement current(db, "SELECT COALESCE(MAX(version), 0) FROM schema_version");
+  current.step();
+  const std::int64_t version = current.integer(0);
+  for (const Migration& migration : migrations) {
+    if (migration.version <= version) continue;
+    execute(db, std::string(migration.sqlite));
+    Statement(db, "INSERT INTO schema_version (version) VALUES (?)").bind(1, migration.version).step();
+  }
+  transaction.commit();
+}
+
+std::int64_t rank_of(sqlite3* db, std::int64_t score, std::int64_t id) {
+  Statement count(db, "SELECT COUNT(*) FROM games WHERE score > ?1 OR (score = ?1 AND id < ?2)");
+  count.bind(1, score).bind(2, id).step();
+  return count.integer(0) + 1;
+}
+
+class SqliteStorage final : public Storage {
+ public:
+  explicit SqliteStorage(std::filesystem::path file) : file_(std::move(file)), writer_(connect(file_)) {
+    migrate(writer_.get());
+  }
+
+  Submission submit(std::string_view tape, std::span<const NewGame> games,
+                    std::int64_t now_ms) override {
+    const std::lock_guard hold(write_lock_);
+    sqlite3* db = writer_.get();
+    Transaction transaction(db);
+    struct Known {
+      std::int64_t id = 0;
+      std::int64_t tape = 0;
+    };
+    std::vector<Known> known(games.size());
+    bool any_new = false;
+    for (std::size_t i = 0; i < games.size(); ++i) {
+      Statement find(db, "SELECT id, tape_id FROM games WHERE game_key = ?");
+      find.bind_bytes(1, games[i].key);
+      if (find.step()) {
+        known[i] = {find.integer(0), find.integer(1)};
+      } else {
+        any_new = true;
+      }
+    }
+    Submission submission{games.empty() ? 0 : known.back().tape, any_new, {}};
+    if (any_new) {
+      Statement store(db, "INSERT INTO tapes (body, submitted_ms) VALUES (?, ?)");
+      store.bind_bytes(1, tape).bind(2, now_ms).step();
+      submission.tape = sqlite3_last_insert_rowid(db);
+      for (std::size_t i = 0; i < games.size(); ++i) {
+        if (known[i].id != 0) continue;
+        Statement add(db, "INSERT INTO games (game_key, tape_id, name, score, submitted_ms)"
+                          " VALUES (?, ?, ?, ?, ?)");
+        add.bind_bytes(1, games[i].key).bind(2, submission.tape).bind_bytes(3, games[i].name);
+        add.bind(4, games[i].score).bind(5, now_ms).step();
+        known[i] = {sqlite3_last_insert_rowid(db), submission.tape};
+      }
+    }
+    for (std::size_t i = 0; i < games.size(); ++i) {
+      submission.games.push_back(
+          {games[i].name, games[i].score, rank_of(db, games[i].score, known[i].id)});
+    }
+    transaction.commit();
+    return submission;
+  }
+
+  std::vector<BoardRow> board(std::int64_t limit, std::int64_t offset) override {
+    Reader reader(*this);
+    Statement rows(reader.db(),
+                   "SELECT name, score, tape_id, submitted_ms FROM games"
+                   " ORDER BY score DESC, id ASC LIMIT ? OFFSET ?");
+    rows.bind(1, limit).bind(2, offset);
+    std::vector<BoardRow> board;
+    while (rows.step()) {
+      board.push_back({offset + static_cast<std::int64_t>(board.size()) + 1, rows.bytes(0),
+                       rows.integer(1), rows.integer(2), rows.integer(3)});
+    }
+    return board;
+  }
+
+  std::optional<std::string> tape(std::int64_t id) override {
+    Reader reader(*this);
+    Statement find(reader.db(), "SELECT body FROM tapes WHERE id = ?");
+    find.bind(1, id);
+    if (!find.step()) return std::nullopt;
+    return find.bytes(0);
+  }
+
+ private:
+  // A reading connection lent for one call: readers run side by side, each on its own.
+  class Reader {
+   public:
+    explicit Reader(SqliteStorage& storage) : storage_(storage) {
+      {
+        const std::lock_guard hold(storage.readers_lock_);
+        if (!storage.idle_readers_.empty()) {
+          db_ = std::move(storage.idle_readers_.back());
+          storage.idle_readers_.pop_back();
+        }
+      }
+      if (!db_) db_ = connect(storage.file_);
+    }
+    ~Reader() {
+      const std::lock_guard hold(storage_.readers_lock_);
+      storage_.idle_readers_.push_back(std::move(db_));
+    }
+    sqlite3* db() const { return db_.get(); }
+
+   private:
+    SqliteStorage& storage_;
+    Connection db_;
+  };
+
+  std::filesystem::path file_;
+  std::mutex write_lock_;
+  Connection writer_;
+  std::mutex readers_lock_;
+  std::vector<Connection> idle_readers_;
+};
+
+}  // namespace
+
+std::unique_ptr<Storage> open_sqlite(const std::filesystem::path& file) {
+  return std::make_unique<SqliteStorage>(file);
+}
+
+}  // namespace board

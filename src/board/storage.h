@@ -1,0 +1,64 @@
+// Where the board keeps its tapes and games: one interface, one schema with its
+// migrations, and an engine behind it (SQLite by default, PostgreSQL given a URL). Every
+// call may come from any thread at any time; each is one transaction.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace board {
+
+struct NewGame {
+  std::string key;   // what identifies the game (game_key)
+  std::string name;  // the game's bytes
+  std::int64_t score;
+};
+
+struct PostedGame {
+  std::string name;
+  std::int64_t score;
+  std::int64_t rank;  // 1 for the best; ties go to the earlier submission
+};
+
+struct Submission {
+  std::int64_t tape;  // the tape stored, or the one that brought the last of known games
+  bool added;         // whether any game was new (and so the tape stored)
+  std::vector<PostedGame> games;  // every game of the tape, in its order
+};
+
+struct BoardRow {
+  std::int64_t rank;
+  std::string name;
+  std::int64_t score;
+  std::int64_t tape;          // the tape that brought the game
+  std::int64_t submitted_ms;  // milliseconds since 1970 (UTC)
+};
+
+// A failure of the database: the request gets a 503 and the server goes on.
+struct StorageError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+class Storage {
+ public:
+  virtual ~Storage() = default;
+  // Stores the tape with the games that are not known yet, in one transaction; a tape
+  // whose games are all known is not stored again.
+  virtual Submission submit(std::string_view tape, std::span<const NewGame> games,
+                            std::int64_t now_ms) = 0;
+  // Best first, ties by the earlier submission.
+  virtual std::vector<BoardRow> board(std::int64_t limit, std::int64_t offset) = 0;
+  virtual std::optional<std::string> tape(std::int64_t id) = 0;
+};
+
+// SQLite in `folder` (made if missing), or PostgreSQL when `url` starts with postgresql://
+// or postgres://; migrated to the current schema. Throws StorageError.
+std::unique_ptr<Storage> open_storage(const std::string& folder, const std::string& url);
+
+}  // namespace board

@@ -1,0 +1,44 @@
+// Verification by replay: a submitted tape played from the program's start on the
+// default title picture and score table, as trench-headless plays it, within bounds on
+// key reads and time. Only what the replay shows is kept: the name typed and the score
+// flown at each game over, and the tape's entries up to it, which identify the game.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runner/memory_files.h"
+
+namespace board {
+
+struct VerifiedGame {
+  std::string name;   // the game's bytes (code page 437)
+  std::int64_t score;
+  std::string key;    // a digest of the tape's entries released up to its game over
+};
+
+enum class VerdictKind : std::uint8_t {
+  games,       // at least one finished game
+  not_a_tape,  // the tape reader refused it (400)
+  no_game,     // a tape that finishes no game, or whose replay could not be completed (422)
+};
+
+struct Verdict {
+  VerdictKind kind;
+  std::string reason;  // for not_a_tape and no_game: one line for the player
+  std::vector<VerifiedGame> games;
+};
+
+struct ReplayBounds {
+  std::uint64_t max_reads;
+  std::chrono::steady_clock::duration max_time;
+};
+
+// Never throws: every failure of the replay is a verdict.
+Verdict verify_tape(std::string_view text, const runner::MemoryFiles::Files& defaults,
+                    const ReplayBounds& bounds);
+
+}  // namespace board

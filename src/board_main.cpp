@@ -1,0 +1,124 @@
+// trench-board: the score board. Its settings, its database, the replay threads and the
+// HTTP server; SIGTERM or SIGINT finish the requests under way and close the database.
+#include <signal.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <thread>
+
+#include "board/board_server.h"
+#include "board/listen_address.h"
+#include "board/replay_pool.h"
+#include "board/storage.h"
+#include "front/high_scores.h"
+#include "front/picture_file.h"
+#include "platform/posix/posix_file_store.h"
+#include "settings/folders.h"
+#include "settings/program_start.h"
+
+namespace {
+
+constexpr std::size_t max_default_file_bytes = 1 << 20;
+// Tapes that may wait for a replay thread, for each thread.
+constexpr std::size_t waiting_per_worker = 8;
+
+int fail(const std::string& message) {
+  std::fprintf(stderr, "trench-board: %s\n", message.c_str());
+  return 1;
+}
+
+// The installed title picture and score table, which every replay starts from.
+std::optional<runner::MemoryFiles::Files> default_files(std::string& problem) {
+  const std::filesystem::path share = settings::share_folder(settings::executable_path());
+  platform::posix::PosixFileStore store;
+  runner::MemoryFiles::Files files;
+  for (const char* name : {front::picture_file_name, front::score_file_name}) {
+    const std::string path = (share / name).string();
+    platform::FileRead read = store.read_file(path, max_default_file_bytes);
+    if (!read.ok() || !read.whole) {
+      problem = "cannot read the game's default " + path + (read.ok() ? "" : ": " + read.reason);
+      return std::nullopt;
+    }
+    files[name] = std::move(read.bytes);
+  }
+  return files;
+}
+
+std::int64_t now_ms() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const settings::Start start = settings::start_program(argc, argv, settings::Program::board);
+  if (!start.reading) return start.exit_status;
+  const settings::Settings& chosen = start.reading->settings;
+  const std::optional<board::ListenAddress> listen = board::parse_listen_address(chosen.board_listen);
+  if (!listen) return fail("--listen must be ADDRESS:PORT, not \"" + chosen.board_listen + "\"");
+  std::string problem;
+  std::optional<runner::MemoryFiles::Files> defaults = default_files(problem);
+  if (!defaults) return fail(problem);
+  std::filesystem::path page_dir;
+  if (!chosen.board_page_dir.empty()) {
+    std::error_code error;
+    page_dir = std::filesystem::absolute(chosen.board_page_dir, error);
+    if (!std::filesystem::is_regular_file(page_dir / "index.html", error)) {
+      std::fprintf(stderr, "trench-board: no index.html in %s; /play/ is not served\n",
+                   page_dir.c_str());
+      page_dir.clear();
+    }
+  }
+
+  // Signals go to one thread, which stops the server; every other thread started from
+  // here on keeps them blocked.
+  sigset_t stop_signals;
+  sigemptyset(&stop_signals);
+  sigaddset(&stop_signals, SIGTERM);
+  sigaddset(&stop_signals, SIGINT);
+  pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
+  signal(SIGPIPE, SIG_IGN);
+
+  std::unique_ptr<board::Storage> storage;
+  try {
+    storage = board::open_storage(
+        settings::board_folder(chosen, settings::real_environment).string(), chosen.board_database);
+  } catch (const board::StorageError& failure) {
+    return fail(failure.what());
+  }
+  const std::size_t workers = chosen.board_workers > 0
+                                  ? static_cast<std::size_t>(chosen.board_workers)
+                                  : std::max(1u, std::thread::hardware_concurrency());
+  {
+    board::ReplayPool replays(workers, workers * waiting_per_worker, std::move(*defaults),
+                              {static_cast<std::uint64_t>(chosen.board_max_reads),
+                               std::chrono::seconds(chosen.board_verify_seconds)});
+    board::RateLimit rate(chosen.board_submissions_per_minute);
+    board::BoardServer server(*storage, replays, rate,
+                              {chosen.board_timeout_s,
+                               static_cast<std::size_t>(chosen.board_max_connections)},
+                              page_dir, stderr, now_ms);
+    const int port = server.bind(listen->host, listen->port);
+    if (port < 0) return fail("cannot listen on " + chosen.board_listen);
+    const std::string shown_host =
+        listen->host.find(':') != std::string::npos ? "[" + listen->host + "]" : listen->host;
+    std::fprintf(stderr, "trench-board: serving on http://%s:%d/ with %zu replay threads\n",
+                 shown_host.c_str(), port, workers);
+    std::fflush(stderr);
+    std::thread stopper([&] {
+      int signal_number = 0;
+      sigwait(&stop_signals, &signal_number);
+      std::fprintf(stderr, "trench-board: stopping: finishing the requests under way\n");
+      server.stop();
+    });
+    server.serve();
+    // Served to the end without a signal (the listening socket failed): wake the stopper.
+    kill(getpid(), SIGTERM);
+    stopper.join();
+  }
+  storage.reset();
+  std::fprintf(stderr, "trench-board: stopped; the database is closed\n");
+  return 0;
+}
