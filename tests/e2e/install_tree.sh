@@ -19,11 +19,12 @@ fail() {
 prefix="$work_dir/prefix"
 cmake --install "$build_dir" --prefix "$prefix" >/dev/null || fail "cmake --install failed"
 for program in trench trench-replay trench-headless trench-picture trench-tapegen \
-  trench-font-sheet; do
+  trench-font-sheet trench-board; do
   [ -x "$prefix/bin/$program" ] || fail "bin/$program is not installed"
 done
 for file in share/trench/ql.pic share/trench/scores.txt share/icons/hicolor/48x48/apps/trench.png \
-  share/icons/hicolor/256x256/apps/trench.png share/man/man6/trench.6.gz; do
+  share/icons/hicolor/256x256/apps/trench.png share/man/man6/trench.6.gz \
+  share/man/man1/trench-board.1.gz lib/systemd/system/trench-board.service; do
   [ -s "$prefix/$file" ] || fail "$file is not installed"
 done
 desktop-file-validate "$prefix"/share/applications/*.desktop || fail "the desktop entry"
@@ -35,6 +36,10 @@ for page in "$prefix"/share/man/man*/*.gz; do
 done
 MANWIDTH=80 man -l "$prefix/share/man/man6/trench.6.gz" 2>/dev/null | grep -q -- '--fps N' ||
   fail "the game's manual lacks its options"
+MANWIDTH=80 man -l "$prefix/share/man/man1/trench-board.1.gz" 2>/dev/null | grep -q -- '--listen' ||
+  fail "the board's manual lacks its options"
+grep -qx "ExecStart=$prefix/bin/trench-board --data-dir /var/lib/trench-board" \
+  "$prefix/lib/systemd/system/trench-board.service" || fail "the board's unit starts no board"
 
 # Without a display the game still makes and seeds its folder before it stops (status 1).
 export XDG_DATA_HOME="$work_dir/data" XDG_CONFIG_HOME="$work_dir/config"

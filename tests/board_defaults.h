@@ -1,0 +1,18 @@
+// The installed title picture and score table that the board's replays start from, as
+// the build folder holds them.
+#pragma once
+
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "runner/memory_files.h"
+
+inline runner::MemoryFiles::Files board_defaults() {
+  runner::MemoryFiles::Files files;
+  for (const char* name : {"ql.pic", "scores.txt"}) {
+    std::ifstream in(std::string(TRENCH_BUILD_SHARE) + "/" + name, std::ios::binary);
+    files[name] = {std::istreambuf_iterator<char>(in), {}};
+  }
+  return files;
+}

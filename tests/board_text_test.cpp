@@ -1,0 +1,76 @@
+// The board's text out: names from the game's code page, escaped for JSON and HTML, and
+// the small readers of its command line and its rate limit.
+#include <gtest/gtest.h>
+
+#include "board/listen_address.h"
+#include "board/rate_limit.h"
+#include "board/text.h"
+
+namespace board {
+namespace {
+
+TEST(BoardText, NamesAndTheirEscapes) {
+  struct Case {
+    const char* what;
+    std::string cp437;
+    std::string json;
+    std::string html;
+  };
+  const Case cases[] = {
+      {"plain", "ACE", "\"ACE\"", "ACE"},
+      {"a tag", "<script>", "\"\\u003cscript\\u003e\"", "&lt;script&gt;"},
+      {"quotes", "a\"b'c\\", "\"a\\\"b'c\\\\\"", "a&quot;b&#39;c\\"},
+      {"an ampersand", "R&D", "\"R\\u0026D\"", "R&amp;D"},
+      {"code page 437", "\x80\xe1\xc8", "\"\xc3\x87\xc3\x9f\xe2\x95\x9a\"", "\xc3\x87\xc3\x9f\xe2\x95\x9a"},
+      {"control codes as the font draws them", std::string("\x01\x7f\x00", 3),
+       "\"\xe2\x98\xba\xe2\x8c\x82 \"", "\xe2\x98\xba\xe2\x8c\x82 "},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(json_string(utf8_name(c.cp437)), c.json) << c.what;
+    EXPECT_EQ(html_escaped(utf8_name(c.cp437)), c.html) << c.what;
+  }
+  EXPECT_EQ(json_string("\n\x1f"), "\"\\u000a\\u001f\"");
+  EXPECT_EQ(printable("a\nb\\\xff", 10), "a\\x0ab\\x5c\\xff");
+  EXPECT_EQ(printable("abcdef", 3), "abc...");
+  EXPECT_EQ(utc_time(1'798'278'340'123), "2026-12-26T09:45:40.123Z");
+}
+
+TEST(BoardText, ListenAddresses) {
+  struct Case {
+    const char* text;
+    std::optional<std::pair<std::string, int>> address;
+  };
+  const Case cases[] = {
+      {"127.0.0.1:8370", std::pair<std::string, int>{"127.0.0.1", 8370}},
+      {"[::1]:0", std::pair<std::string, int>{"::1", 0}},
+      {"0.0.0.0:65535", std::pair<std::string, int>{"0.0.0.0", 65535}},
+      {"::1:80", std::nullopt},
+      {"127.0.0.1", std::nullopt},
+      {":80", std::nullopt},
+      {"host:65536", std::nullopt},
+      {"host:8x", std::nullopt},
+      {"[::1:80", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    const auto parsed = parse_listen_address(c.text);
+    ASSERT_EQ(parsed.has_value(), c.address.has_value()) << c.text;
+    if (parsed) {
+      EXPECT_EQ(parsed->host, c.address->first) << c.text;
+      EXPECT_EQ(parsed->port, c.address->second) << c.text;
+    }
+  }
+}
+
+TEST(BoardRateLimit, AnAddressGetsItsShareAMinuteAndOthersTheirs) {
+  RateLimit rate(2);
+  const RateLimit::Clock::time_point start{};
+  EXPECT_EQ(rate.take("a", start), 0);
+  EXPECT_EQ(rate.take("a", start), 0);
+  EXPECT_EQ(rate.take("a", start), 30);  // one token in 30 s
+  EXPECT_EQ(rate.take("b", start), 0);
+  EXPECT_EQ(rate.take("a", start + std::chrono::seconds(30)), 0);
+  EXPECT_EQ(RateLimit(0).take("a", start), 0);
+}
+
+}  // namespace
+}  // namespace board
