@@ -28,11 +28,13 @@ add_executable(make-man-page ${TRENCH_DATA}/make_man_page.cpp)
 target_link_libraries(make-man-page PRIVATE trench_settings)
 set(TRENCH_MAN_PAGES)
 foreach(page trench.6 trench-replay.1 trench-headless.1 trench-picture.1 trench-tapegen.1
-        trench-font-sheet.1)
+        trench-font-sheet.1 trench-board.1)
   configure_file(${TRENCH_DATA}/${page}.in ${TRENCH_BUILD_DATA}/${page}.template @ONLY)
   set(program game)
   if(page STREQUAL "trench-replay.1")
     set(program replay)
+  elseif(page STREQUAL "trench-board.1")
+    set(program board)
   endif()
   add_custom_command(
     OUTPUT ${TRENCH_BUILD_DATA}/${page} ${TRENCH_BUILD_DATA}/${page}.gz
@@ -52,7 +54,7 @@ add_custom_target(desktop_files ALL DEPENDS ${TRENCH_ICONS} ${TRENCH_MAN_PAGES}
                                             ${TRENCH_BUILD_DATA}/changelog.gz)
 
 install(TARGETS trench trench-replay trench-headless trench-picture trench-tapegen
-                trench-font-sheet RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+                trench-font-sheet trench-board RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${PROJECT_BINARY_DIR}/ql.pic ${PROJECT_SOURCE_DIR}/assets/scores.txt
         DESTINATION ${CMAKE_INSTALL_DATADIR}/trench)
 install(FILES ${TRENCH_DATA}/${TRENCH_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
@@ -60,9 +62,16 @@ install(FILES ${TRENCH_BUILD_DATA}/${TRENCH_APP_ID}.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(DIRECTORY ${PROJECT_BINARY_DIR}/share/icons DESTINATION ${CMAKE_INSTALL_DATADIR})
 install(FILES ${TRENCH_BUILD_DATA}/trench.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
-foreach(page trench-replay trench-headless trench-picture trench-tapegen trench-font-sheet)
+foreach(page trench-replay trench-headless trench-picture trench-tapegen trench-font-sheet
+        trench-board)
   install(FILES ${TRENCH_BUILD_DATA}/${page}.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endforeach()
+# The score board as a system service (settings in /etc/trench/trench-board.conf).
+# The program's path is the one installed to, known only when installing.
+install(CODE "set(TRENCH_BOARD_PROGRAM \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/trench-board\")
+  configure_file(\"${TRENCH_DATA}/trench-board.service.in\"
+                 \"${TRENCH_BUILD_DATA}/trench-board.service\" @ONLY)")
+install(FILES ${TRENCH_BUILD_DATA}/trench-board.service DESTINATION lib/systemd/system)
 install(FILES ${TRENCH_DATA}/copyright ${TRENCH_BUILD_DATA}/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
