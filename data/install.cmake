@@ -28,7 +28,7 @@ add_executable(make-man-page ${TRENCH_DATA}/make_man_page.cpp)
 target_link_libraries(make-man-page PRIVATE trench_settings)
 set(TRENCH_MAN_PAGES)
 foreach(page trench.6 trench-replay.1 trench-headless.1 trench-picture.1 trench-tapegen.1
-        trench-font-sheet.1 trench-board.1)
+        trench-font-sheet.1 trench-board.1 trench-submit.1)
   configure_file(${TRENCH_DATA}/${page}.in ${TRENCH_BUILD_DATA}/${page}.template @ONLY)
   set(program game)
   if(page STREQUAL "trench-replay.1")
@@ -54,7 +54,7 @@ add_custom_target(desktop_files ALL DEPENDS ${TRENCH_ICONS} ${TRENCH_MAN_PAGES}
                                             ${TRENCH_BUILD_DATA}/changelog.gz)
 
 install(TARGETS trench trench-replay trench-headless trench-picture trench-tapegen
-                trench-font-sheet trench-board RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+                trench-font-sheet trench-board trench-submit RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${PROJECT_BINARY_DIR}/ql.pic ${PROJECT_SOURCE_DIR}/assets/scores.txt
         DESTINATION ${CMAKE_INSTALL_DATADIR}/trench)
 install(FILES ${TRENCH_DATA}/${TRENCH_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
@@ -63,7 +63,7 @@ install(FILES ${TRENCH_BUILD_DATA}/${TRENCH_APP_ID}.metainfo.xml
 install(DIRECTORY ${PROJECT_BINARY_DIR}/share/icons DESTINATION ${CMAKE_INSTALL_DATADIR})
 install(FILES ${TRENCH_BUILD_DATA}/trench.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 foreach(page trench-replay trench-headless trench-picture trench-tapegen trench-font-sheet
-        trench-board)
+        trench-board trench-submit)
   install(FILES ${TRENCH_BUILD_DATA}/${page}.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endforeach()
 # The score board as a system service (settings in /etc/trench/trench-board.conf).

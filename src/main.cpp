@@ -10,7 +10,9 @@
 #include "app/game_run.h"
 #include "devices/session_tape.h"
 #include "platform/sdl/sdl_platform.h"
+#include "platform/title_note.h"
 #include "settings/program_start.h"
+#include "submit/board_link.h"
 
 int main(int argc, char** argv) {
   settings::Start start = settings::start_program(argc, argv, settings::Program::game);
@@ -32,7 +34,18 @@ int main(int argc, char** argv) {
   if (!chosen.record.empty() && !platform->file_store().same_file(chosen.record, last_tape)) {
     run.record_to(chosen.record);
   }
+  // With a score board, every game over's tape goes there, and the title tells the rank.
+  platform::TitleNote title_note;
+  std::unique_ptr<submit::BoardLink> board;
+  if (!chosen.board_url.empty()) {
+    board = submit::BoardLink::open(chosen.board_url, run.session_tape(), title_note);
+  }
+  if (board) {
+    run.game().observer = &board->game_overs();
+    platform->show_in_title(title_note);
+  }
   const int status = run.play().exit_status;
+  board.reset();  // waits for the network a short while at most
   app::remember_window(*start.reading, *platform);
   return status;
 }

@@ -1,8 +1,11 @@
 // trench-replay TAPE: a recorded tape played in the game's window at the game's pace.
 // The keys come from the tape; the window's own keys still work, and Esc or closing the
 // window leaves. The game plays in a temporary copy of the current folder's "ql.pic"
-// and "scores.txt", so a replay never changes the player's score table. The exit
-// status is the game's; a bad command line or an unusable tape gives 2, no window 1.
+// and "scores.txt", so a replay never changes the player's score table. TAPE may be a
+// score board's address of a tape (URL/api/tapes/ID): it is fetched, and played on the
+// installed default picture and table, as the board played it. The exit status is the
+// game's; a bad command line or an unusable tape gives 2, no window or no tape from the
+// board 1.
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -16,15 +19,33 @@
 #include "runner/run.h"
 #include "runner/runner_error.h"
 #include "runner/scratch_copy.h"
+#include "settings/folders.h"
 #include "settings/program_start.h"
+#include "submit/board_api.h"
+#include "submit/http_client.h"
 
 int main(int argc, char** argv) {
   const settings::Start start = settings::start_program(argc, argv, settings::Program::replay);
   if (!start.reading) return start.exit_status;
   const settings::Settings& chosen = start.reading->settings;
+  const std::string& source = start.reading->command_line.operands.front();
+  const bool from_board = submit::is_http_url(source);
   platform::Tape tape;
   try {
-    tape = runner::load_tape(start.reading->command_line.operands.front());
+    if (from_board) {
+      submit::HttpLibrary library;
+      submit::HttpClient client;
+      std::string problem;
+      const std::optional<std::string> text = submit::fetch_tape(client, source, problem);
+      if (!text) {
+        std::fprintf(stderr, "trench-replay: cannot fetch the tape %s: %s\n", source.c_str(),
+                     problem.c_str());
+        return 1;
+      }
+      tape = runner::parse_tape_from(source, *text);
+    } else {
+      tape = runner::load_tape(source);
+    }
   } catch (const runner::RunnerError& error) {
     std::fprintf(stderr, "trench-replay: %s\n", error.what());
     return 2;
@@ -40,7 +61,9 @@ int main(int argc, char** argv) {
   }
   std::optional<runner::ScratchCopy> scratch;
   try {
-    scratch.emplace(app::game_files);
+    scratch.emplace(app::game_files, from_board
+                                         ? settings::share_folder(settings::executable_path())
+                                         : std::filesystem::path());
   } catch (const runner::RunnerError& error) {
     std::fprintf(stderr, "trench-replay: %s\n", error.what());
     return 2;

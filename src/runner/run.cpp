@@ -40,6 +40,27 @@ platform::Tape load_tape(const std::string& file) {
   }
 }
 
+std::string load_tape_text(const std::string& file) {
+  platform::posix::PosixFileStore files;
+  platform::FileRead read = files.read_file(file, platform::max_tape_bytes);
+  try {
+    platform::tape_of_file(read, file);
+  } catch (const platform::TapeError& error) {
+    throw RunnerError(error.what());
+  }
+  return std::move(read.bytes);
+}
+
+platform::Tape parse_tape_from(const std::string& source, const std::string& text) {
+  platform::FileRead read;
+  read.bytes = text;
+  try {
+    return platform::tape_of_file(read, source);
+  } catch (const platform::TapeError& error) {
+    throw RunnerError(error.what());
+  }
+}
+
 RunSummary run(const Options& options) {
   platform::headless::HeadlessPlatform platform(
       options.tape ? load_tape(*options.tape) : platform::Tape{}, options.max_reads);

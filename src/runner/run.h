@@ -18,6 +18,10 @@ struct RunSummary {
 
 // The tape in a file; throws RunnerError when it cannot be read or parsed.
 platform::Tape load_tape(const std::string& file);
+// The same, for a tape's text from elsewhere (`source` names it in the message).
+platform::Tape parse_tape_from(const std::string& source, const std::string& text);
+// The text of the tape in a file, once the reader has taken it; throws as load_tape.
+std::string load_tape_text(const std::string& file);
 
 // Throws RunnerError for a tape that cannot be read or parsed and for outputs
 // that cannot be written.

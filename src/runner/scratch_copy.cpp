@@ -9,8 +9,10 @@
 
 namespace runner {
 
-ScratchCopy::ScratchCopy(std::span<const std::string_view> game_files)
+ScratchCopy::ScratchCopy(std::span<const std::string_view> game_files,
+                         const std::filesystem::path& from)
     : original_(std::filesystem::current_path()) {
+  const std::filesystem::path source = from.empty() ? original_ : from;
   std::string pattern = (std::filesystem::temp_directory_path() / "trench-replay-XXXXXX").string();
   if (::mkdtemp(pattern.data()) == nullptr) {
     throw RunnerError("cannot make a temporary folder for the replay in " +
@@ -19,8 +21,8 @@ ScratchCopy::ScratchCopy(std::span<const std::string_view> game_files)
   copy_ = pattern;
   try {
     for (const std::string_view name : game_files) {
-      if (std::filesystem::exists(original_ / name))
-        std::filesystem::copy_file(original_ / name, copy_ / name);
+      if (std::filesystem::exists(source / name))
+        std::filesystem::copy_file(source / name, copy_ / name);
     }
     std::filesystem::current_path(copy_);
   } catch (const std::filesystem::filesystem_error& failure) {

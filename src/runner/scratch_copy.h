@@ -11,9 +11,11 @@ namespace runner {
 
 class ScratchCopy {
  public:
-  // Copies those of the files that exist (a missing one fails in the game as it would
-  // here) and changes into the copy; throws RunnerError when that cannot be done.
-  explicit ScratchCopy(std::span<const std::string_view> game_files);
+  // Copies those of the files that exist in `from` (by default the current folder; a
+  // missing one fails in the game as it would there) and changes into the copy; throws
+  // RunnerError when that cannot be done.
+  explicit ScratchCopy(std::span<const std::string_view> game_files,
+                       const std::filesystem::path& from = {});
   // Changes back to the folder it came from and removes the copy with all in it.
   ~ScratchCopy();
   ScratchCopy(const ScratchCopy&) = delete;

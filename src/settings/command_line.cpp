@@ -106,7 +106,9 @@ std::string help_text(Program program) {
       break;
     case Program::replay:
       text += "Play a tape recorded with --record in the game's window, at the game's pace,\n"
-              "in a temporary copy of the current folder's ql.pic and scores.txt.\n";
+              "in a temporary copy of the current folder's ql.pic and scores.txt.\n"
+              "TAPE may be a score board's tape, URL/api/tapes/ID: it plays on the\n"
+              "installed default ql.pic and scores.txt, as the board played it.\n";
       break;
     case Program::board:
       text += "Serve the score board over HTTP: every tape sent to it is replayed, and the\n"

@@ -128,6 +128,8 @@ inline constexpr std::array setting_list = {
     binding_setting(GameKey::enter, "the inputs that give Enter, which ends the name"),
     binding_setting(GameKey::esc, "the inputs that give Esc, which ends a flight"),
     binding_setting(GameKey::break_key, "the keys that give Ctrl+Break with Ctrl held"),
+    Setting{"board", Text{&Settings::board_url, ""}, "URL", "TRENCH_BOARD", true, true,
+            "send the tape at every game over to the score board at URL"},
     Setting{"test-controller", Text{&Settings::test_controller, ""}, "FILE",
             "TRENCH_TEST_CONTROLLER", false, false,
             "for tests: plug in a virtual game controller that plays the script FILE"},

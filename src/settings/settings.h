@@ -30,6 +30,7 @@ struct Settings {
   bool pause_unfocused = false;  // pause while the window has lost the keyboard focus
   platform::Bindings bindings;       // the keys and controller inputs of the game's keys
   std::string test_controller;       // a script a virtual controller plays, for tests; empty: none
+  std::string board_url;             // a score board that each game over's tape goes to; empty: none
 
   // trench-board's own.
   std::string board_listen;      // ADDRESS:PORT to serve on

@@ -13,7 +13,7 @@ fail() {
 cd "$work_dir"
 export XDG_DATA_HOME="$work_dir/data" XDG_CONFIG_HOME="$work_dir/config"
 for program in trench trench-replay trench-headless trench-picture trench-tapegen \
-  trench-font-sheet; do
+  trench-font-sheet trench-submit; do
   for option in --help --version; do
     status=0
     env -u DISPLAY "$build_dir/$program" "$option" >out.txt 2>err.txt || status=$?

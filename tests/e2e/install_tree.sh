@@ -19,7 +19,7 @@ fail() {
 prefix="$work_dir/prefix"
 cmake --install "$build_dir" --prefix "$prefix" >/dev/null || fail "cmake --install failed"
 for program in trench trench-replay trench-headless trench-picture trench-tapegen \
-  trench-font-sheet trench-board; do
+  trench-font-sheet trench-board trench-submit; do
   [ -x "$prefix/bin/$program" ] || fail "bin/$program is not installed"
 done
 for file in share/trench/ql.pic share/trench/scores.txt share/icons/hicolor/48x48/apps/trench.png \

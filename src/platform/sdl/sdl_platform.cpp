@@ -238,6 +238,7 @@ void SdlPlatform::pump_events() {
   while (SDL_PollEvent(&event) != 0) handle(event);
   window_->follow_size();
   follow_pointer();
+  follow_title_note();
   if (quit_signal_caught() || x11_window_lost()) pending_.request_quit();
 }
 
@@ -392,13 +393,31 @@ void SdlPlatform::controller_input(const InputChange& change) {
 
 void SdlPlatform::show_controller() {
   controller_shown_ = controllers_->name();
-  const std::string title(window_title);
-  window_->set_title(
-      controller_shown_.empty() ? title : title + " (controller: " + controller_shown_ + ")");
+  show_title();
   if (FrameLog* log = window_->frame_log()) {
     log->note("controller " + (controller_shown_.empty() ? "none" : controller_shown_) + " at " +
               std::to_string(moment_now().wall_ns));
   }
+}
+
+void SdlPlatform::follow_title_note() {
+  if (title_note_ == nullptr) return;
+  std::optional<std::string> text = title_note_->change();
+  if (!text) return;
+  note_shown_ = std::move(*text);
+  show_title();
+  if (FrameLog* log = window_->frame_log()) {
+    log->note("title " + note_shown_ + " at " + std::to_string(moment_now().wall_ns));
+  }
+}
+
+// "trench", the note after a dash, and the controller played. The dash is ASCII: a
+// window system without a UTF-8 locale shows no other title.
+void SdlPlatform::show_title() {
+  std::string title(window_title);
+  if (!note_shown_.empty()) title += " - " + note_shown_;
+  if (!controller_shown_.empty()) title += " (controller: " + controller_shown_ + ")";
+  window_->set_title(title);
 }
 
 // What the keyboard's own repeat has due joins the strokes that arrived.

@@ -20,6 +20,7 @@
 #include "platform/sdl/pointer.h"
 #include "platform/sdl/window_options.h"
 #include "platform/tape.h"
+#include "platform/title_note.h"
 #include "platform/typematic_repeat.h"
 
 union SDL_Event;
@@ -76,6 +77,10 @@ class SdlPlatform final : public Platform {
   void console_error(std::string_view text) override;
   FileStore& file_store() override { return files_; }
 
+  // The window's title shows the note's text after the game's name from now on, each
+  // change between frames; the note must outlive the platform.
+  void show_in_title(TitleNote& note) { title_note_ = &note; }
+
   // Full screen or not and the size outside it: as the window opened, and as it is now.
   WindowState window_opened() const { return window_opened_; }
   WindowState window_now() const;
@@ -92,6 +97,8 @@ class SdlPlatform final : public Platform {
   void controller_event(const SDL_Event& event);
   void controller_input(const InputChange& change);
   void show_controller();  // in the window's title and the frame log
+  void follow_title_note();
+  void show_title();
   void add_repeated_stroke();
   int repeat_wait_ms() const;
   InputState take_input(std::uint64_t read, InputSink& sink);  // a non-waiting read's
@@ -112,6 +119,8 @@ class SdlPlatform final : public Platform {
   std::unique_ptr<Controllers> controllers_;        // null: no binding names a controller input
   std::unique_ptr<TestController> test_controller_;  // null: none
   std::string controller_shown_;                    // the name in the title; empty: none
+  TitleNote* title_note_ = nullptr;                 // null: none
+  std::string note_shown_;                          // its text in the title; empty: none
   std::filesystem::path screenshot_folder_;
   WindowState window_opened_;
   InsertionPoint insertion_point_;

@@ -1,0 +1,29 @@
+#include "submit/board_link.h"
+
+#include <cstdio>
+
+#include "submit/tape_queue.h"
+
+namespace submit {
+
+BoardLink::BoardLink(const std::string& board, const devices::SessionTape& tape,
+                     platform::TitleNote& title)
+    : report_([&title](const std::string& line) {
+        std::fprintf(stderr, "trench: %s\n", line.c_str());
+        title.set(line);
+      }),
+      sender_(board, std::string(queue_folder_name), new_session_name(), report_),
+      game_overs_(tape, sender_, report_) {}
+
+std::unique_ptr<BoardLink> BoardLink::open(const std::string& board,
+                                           const devices::SessionTape& tape,
+                                           platform::TitleNote& title) {
+  if (!is_http_url(board)) {
+    std::fprintf(stderr, "trench: the board \"%s\" is no http:// or https:// address; no tape is sent\n",
+                 board.c_str());
+    return nullptr;
+  }
+  return std::make_unique<BoardLink>(board, tape, title);
+}
+
+}  // namespace submit
