@@ -3,7 +3,7 @@
 
 build_packages=(cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev
                 # the score board: its HTTP server, its databases and the digest of games
-                libcpp-httplib-dev libsqlite3-dev nettle-dev
+                libcpp-httplib-dev libsqlite3-dev libpq-dev nettle-dev
                 # sending tapes to a score board
                 libcurl4-openssl-dev nlohmann-json3-dev)
 test_packages=(libgtest-dev libbenchmark-dev xvfb xdotool imagemagick x11-apps x11-utils x11-xserver-utils python3

@@ -1,6 +1,7 @@
 # Shared by the score board's end-to-end tests and its load benchmark (imported, not a
 # test of its own): a trench-board on a free loopback port in a folder of its own, plain
 # HTTP requests to it, and tapes of whole games made by trench-tapegen.
+import atexit
 import http.client
 import os
 import re
@@ -24,6 +25,7 @@ class Board:
         env = dict(os.environ, XDG_CONFIG_HOME=os.path.join(data_dir, "config"))
         self.process = subprocess.Popen(command, stderr=subprocess.PIPE, text=True,
                                         errors="replace", env=env)
+        atexit.register(self._end)  # a test that fails leaves no board behind
         self.log = []
         first = self.process.stderr.readline()
         self.log.append(first)
@@ -34,6 +36,11 @@ class Board:
         self.port = int(found.group(1))
         self.reader = threading.Thread(target=self._read_log, daemon=True)
         self.reader.start()
+
+    def _end(self):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
 
     def _read_log(self):
         for line in self.process.stderr:

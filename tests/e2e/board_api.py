@@ -1,0 +1,192 @@
+# The score board end to end (see board_api.sh), on SQLite or, with --postgresql, on a
+# throwaway PostgreSQL cluster; --dump FILE writes the board the run leaves, so that the
+# two databases' runs can be compared.
+import argparse, json, os, random, signal, socket, sys, threading, time
+started = time.monotonic()
+def phase(name):
+    print(f"{time.monotonic() - started:6.1f} s  {name}", flush=True)
+arguments = argparse.ArgumentParser()
+arguments.add_argument("build_dir")
+arguments.add_argument("source_dir")
+arguments.add_argument("work")
+arguments.add_argument("--postgresql", action="store_true")
+arguments.add_argument("--dump")
+options = arguments.parse_args()
+build_dir, source_dir, work = options.build_dir, options.source_dir, options.work
+sys.path.insert(0, os.path.join(source_dir, "tests", "e2e"))
+from board_server import *
+
+cluster = None
+if options.postgresql:
+    import atexit
+    from postgresql_cluster import Cluster
+    cluster = Cluster()
+    atexit.register(cluster.stop)
+
+
+def new_board(name, *board_options):
+    """A board of its own: its folder, and on PostgreSQL its own database."""
+    return Board(build_dir, os.path.join(work, name), *board_options,
+                 database=cluster.new_database() if cluster else None)
+
+
+board = new_board("board", "--max-reads", "20000", "--submissions-per-minute", "0",
+                  "--timeout", "2")
+
+def games_of(body):
+    answer = json.loads(body)
+    return answer["tape"], [(g["name"], g["score"]) for g in answer["games"]]
+
+def expect(status, body, want_status, want_text, what):
+    if status != want_status or not body.decode(errors="replace").startswith(want_text):
+        fail(f"{what}: {status} {body[:200]!r}, not {want_status} {want_text!r}")
+
+# A recorded session gives what its headless replay gives, and is known again.
+three = tapegen_cycles(build_dir, work, 3, os.path.join(work, "three.tape"))
+four = tapegen_cycles(build_dir, work, 4, os.path.join(work, "four.tape"))
+status, _, body = board.submit(three)
+if status != 201:
+    fail(f"three games: {status} {body!r}")
+tape, games = games_of(body)
+if games != headless_games(build_dir, work, three) or len(games) != 3:
+    fail(f"the board's games {games} are not the headless replay's")
+status, _, body = board.submit(three)
+if status != 200 or games_of(body) != (tape, games):
+    fail(f"the same tape again: {status} {body!r}")
+status, _, body = board.submit(four)
+four_tape, four_games = games_of(body)
+if status != 201 or four_games != headless_games(build_dir, work, four):
+    fail(f"a longer session: {status} {body!r}")
+if [(r["name"], r["score"]) for r in board.board()] != sorted(four_games, key=lambda g: -g[1]):
+    fail(f"the board does not hold each of the four games once: {board.board()}")
+if board.request("GET", f"/api/tapes/{four_tape}")[2] != four:
+    fail("the tape does not come back byte for byte")
+
+phase("recorded sessions")
+# An edited key changes the flight; claims beside the tape change nothing.
+steered = pilot_game(build_dir, work, "EDIT", 3000)
+lines = steered.decode().splitlines()
+edited = "\n".join(lines[:1] + [lines[1].split()[0] + " down"] + lines[2:]).encode() + b"\n"
+for tape_bytes in (steered, edited):
+    status, _, body = board.submit(tape_bytes + b"# score 999999\n", {"X-Score": "999999"},
+                                   "/api/games?name=CHEAT&score=999999")
+    if status != 201 or games_of(body)[1] != headless_games(build_dir, work, tape_bytes):
+        fail(f"a steered tape: {status} {body!r} vs {headless_games(build_dir, work, tape_bytes)}")
+if headless_games(build_dir, work, steered) == headless_games(build_dir, work, edited):
+    fail("the edited key changed nothing: the test proves nothing")
+status, _, body = board.submit(json.dumps({"name": "CHEAT", "score": 999999, "tape": "0 enter"}),
+                               {"Content-Type": "application/json"})
+expect(status, body, 400, "line 1: a line must start with a read number", "a JSON claim")
+
+phase("edited and claimed")
+# Hostile input: each with its status and message, and the board answers the next request.
+random.seed(22)
+garbage = bytes(random.randrange(256) for _ in range(4096))
+limit = 16 * 1024 * 1024
+padded = three + b"#" + b"x" * (limit - len(three) - 2) + b"\n"
+never = pilot_game(build_dir, work, "LONG", 30000)
+cases = [
+    ("a truncated tape", three[:three.index(b'"P"') + 2], 400, "line 2: missing closing quote"),
+    ("a tape of 16 MiB", padded, 200, '{"tape":'),
+    ("a tape of 16 MiB and a byte", padded + b"\n", 413, "the tape is larger than 16777216 bytes"),
+    ("a flight that never ends", never, 422, "the replay made 20000 key reads without ending"),
+    ("binary garbage", garbage, 400, "line 1: "),
+    ("a <script> name", b'0 "<script>alert(1)</script>" enter\n', 201, '{"tape":'),
+    ("control bytes in a name", b'0 char:1 char:9 char:127 char:200 "A" enter\n', 201, '{"tape":'),
+    ("a SQL-looking name", b"0 \"Robert'); DROP TABLE games;--\" enter\n", 201, '{"tape":'),
+]
+for what, tape_bytes, want_status, want_text in cases:
+    status, _, body = board.submit(tape_bytes)
+    expect(status, body, want_status, want_text, what)
+    if want_status == 201 and (b"<" in body or any(b < 0x20 for b in body)):
+        fail(f"{what}: the JSON holds a raw < or control byte: {body!r}")
+    board.board()
+names = [r["name"] for r in board.board()]
+for name in ("<script>alert(1)</script>", "Robert'); DROP TABLE games;--"):
+    if name not in names:
+        fail(f"{name!r} is not on the board as typed: {names}")
+
+phase("hostile table")
+# A 100 MB body is refused from its length, before it is read.
+connection = socket.create_connection(("127.0.0.1", board.port), timeout=30)
+connection.sendall(b"POST /api/games HTTP/1.1\r\nHost: board\r\nContent-Length: 100000000\r\n\r\n")
+answer = b""
+while chunk := connection.recv(4096):
+    answer += chunk
+connection.close()
+if not answer.startswith(b"HTTP/1.1 413") or b"larger than 16777216 bytes" not in answer:
+    fail(f"a 100 MB body: {answer!r}")
+
+phase("100 MB")
+# 1,000 slow connections: the board answers others meanwhile, and drops them at its timeout.
+slow = []
+for _ in range(1000):
+    s = socket.create_connection(("127.0.0.1", board.port), timeout=30)
+    s.sendall(b"POST /api/games HTTP/1.1\r\nHost: board\r\nContent-Length: 100\r\n\r\nab")
+    slow.append(s)
+began = time.monotonic()
+board.board()
+if time.monotonic() - began > 1.5:
+    fail("the board read waited for the slow connections' timeout")
+answers = set()
+for s in slow:
+    data = b""
+    while chunk := s.recv(4096):
+        data += chunk
+    answers.add(data.split(b"\r\n")[0] + b" " + data.split(b"\r\n\r\n")[-1].strip())
+    s.close()
+if answers != {b"HTTP/1.1 400 Bad Request the request was cut short or is no HTTP request"}:
+    fail(f"the slow connections got {answers}")
+board.board()
+
+phase("slow connections")
+# One log line a request, with the bytes of a path escaped.
+board.request("GET", "/api/%0aforged%20line")
+time.sleep(0.2)
+if not any(line.startswith("127.0.0.1 GET /api/\\x0aforged\\x20line 404 ") for line in board.log):
+    fail(f"the log: {board.log[-3:]}")
+
+# The page: the best first, names escaped, links to the replays.
+status, headers, page = board.request("GET", "/")
+if status != 200 or b"<script>alert" in page or b"&lt;script&gt;alert(1)&lt;/script&gt;" not in page:
+    fail(f"the page does not escape the names: {status}")
+if page.count(b"/api/tapes/") != len(board.board()):
+    fail("the page does not link each game's tape")
+if options.dump:
+    json.dump([(r["rank"], r["name"], r["score"], r["tape"]) for r in board.board()],
+              open(options.dump, "w"))
+if board.stop() != 0:
+    fail("the board did not stop cleanly")
+
+phase("page")
+# Submissions per address are limited; the rest of the API is not.
+limited = new_board("limited", "--submissions-per-minute", "2")
+statuses = [limited.submit(b"0 enter\n")[0] for _ in range(2)]
+status, headers, body = limited.submit(three)
+expect(status, body, 429, "too many tapes from this address; try again in 30 s", "a third tape")
+if statuses != [201, 200] or headers.get("Retry-After") != "30":
+    fail(f"the rate limit: {statuses} {headers}")
+limited.board()
+limited.stop()
+
+phase("rate limit")
+# SIGTERM finishes the replay under way and closes the database; nothing is lost.
+database = cluster.new_database() if cluster else None
+data = os.path.join(work, "stopped")
+stopping = Board(build_dir, data, "--workers", "1", "--max-reads", "2000000", database=database)
+long_game = pilot_game(build_dir, work, "SLOW", 400000)
+result = {}
+sender = threading.Thread(target=lambda: result.update(answer=stopping.submit(long_game)))
+sender.start()
+time.sleep(0.3)
+status = stopping.stop()
+sender.join()
+if result["answer"][0] != 201 or status != 0:
+    fail(f"the submission under SIGTERM got {result['answer'][0]}, the board ended with {status}")
+if not stopping.log[-1].startswith("trench-board: stopped; the database is closed"):
+    fail(f"the board's last words: {stopping.log[-2:]}")
+again = Board(build_dir, data, database=database)
+if [r["name"] for r in again.board()] != ["SLOW"]:
+    fail("the game submitted under SIGTERM is lost")
+again.stop()
+print("PASS")
