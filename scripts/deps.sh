@@ -7,7 +7,9 @@ build_packages=(cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev
                 # sending tapes to a score board
                 libcurl4-openssl-dev nlohmann-json3-dev)
 test_packages=(libgtest-dev libbenchmark-dev xvfb xdotool imagemagick x11-apps x11-utils x11-xserver-utils python3
-               twm desktop-file-utils appstream man-db)
+               twm desktop-file-utils appstream man-db
+               # the score board's tests on PostgreSQL: a throwaway cluster of their own
+               postgresql)
 fuzz_packages=(clang libclang-rt-14-dev python3)
 # Debian's emscripten only suggests the cmake and ninja that emcmake drives.
 web_packages=(emscripten nodejs python3 cmake ninja-build)
