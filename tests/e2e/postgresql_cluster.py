@@ -19,22 +19,32 @@ def postgresql_bin():
 class Cluster:
     def __init__(self):
         self.bin = postgresql_bin()
-        self.folder = tempfile.mkdtemp(prefix="trench-pg-")
         self.as_user = []
         if os.geteuid() == 0:
+            # The server runs as postgres, which must reach its folder: a test's own
+            # temporary folder is private to root, so the cluster's goes in /tmp.
+            self.folder = tempfile.mkdtemp(prefix="trench-pg-", dir="/tmp")
             shutil.chown(self.folder, "postgres", "postgres")
             self.as_user = ["runuser", "-u", "postgres", "--"]
+        else:
+            self.folder = tempfile.mkdtemp(prefix="trench-pg-")
         self.data = os.path.join(self.folder, "data")
-        self._run("initdb", "-D", self.data, "-A", "trust", "-U", "postgres", "--no-sync",
-                  "-E", "UTF8")
-        self._run("pg_ctl", "-D", self.data, "-l", os.path.join(self.folder, "log"), "-w",
-                  "-o", f"-c listen_addresses='' -k {self.folder} -c fsync=on -c max_connections=300",
-                  "start")
         self.databases = 0
+        try:
+            self._run("initdb", "-D", self.data, "-A", "trust", "-U", "postgres", "--no-sync",
+                      "-E", "UTF8")
+            self._run("pg_ctl", "-D", self.data, "-l", os.path.join(self.folder, "log"), "-w",
+                      "-o", f"-c listen_addresses='' -k {self.folder} -c max_connections=300",
+                      "start")
+        except Exception:
+            shutil.rmtree(self.folder, ignore_errors=True)
+            raise
 
     def _run(self, program, *args):
-        subprocess.run(self.as_user + [os.path.join(self.bin, program), *args], check=True,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        done = subprocess.run(self.as_user + [os.path.join(self.bin, program), *args],
+                              stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+        if done.returncode != 0:
+            raise RuntimeError(f"{program} failed: {done.stderr.strip()}")
 
     def new_database(self):
         """A fresh, empty database's URL."""
