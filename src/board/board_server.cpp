@@ -176,7 +176,8 @@ void BoardServer::routes(const std::filesystem::path& page_dir) {
     for (const VerifiedGame& game : verdict.games) games.push_back({game.key, game.name, game.score});
     try {
       const Submission submission = storage_.submit(req.body, games, clock_());
-      res.status = submission.added ? 201 : 200;
+      // The same answer whether the games are new or known: the tape is on the board.
+      res.status = 201;
       res.set_content(submission_json(submission), json_type);
     } catch (const StorageError& failure) {
       std::fprintf(log_, "database: %s\n", failure.what());

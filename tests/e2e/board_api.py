@@ -51,7 +51,7 @@ tape, games = games_of(body)
 if games != headless_games(build_dir, work, three) or len(games) != 3:
     fail(f"the board's games {games} are not the headless replay's")
 status, _, body = board.submit(three)
-if status != 200 or games_of(body) != (tape, games):
+if status != 201 or games_of(body) != (tape, games):
     fail(f"the same tape again: {status} {body!r}")
 status, _, body = board.submit(four)
 four_tape, four_games = games_of(body)
@@ -87,7 +87,7 @@ padded = three + b"#" + b"x" * (limit - len(three) - 2) + b"\n"
 never = pilot_game(build_dir, work, "LONG", 30000)
 cases = [
     ("a truncated tape", three[:three.index(b'"P"') + 2], 400, "line 2: missing closing quote"),
-    ("a tape of 16 MiB", padded, 200, '{"tape":'),
+    ("a tape of 16 MiB", padded, 201, '{"tape":'),
     ("a tape of 16 MiB and a byte", padded + b"\n", 413, "the tape is larger than 16777216 bytes"),
     ("a flight that never ends", never, 422, "the replay made 20000 key reads without ending"),
     ("binary garbage", garbage, 400, "line 1: "),
@@ -164,7 +164,7 @@ limited = new_board("limited", "--submissions-per-minute", "2")
 statuses = [limited.submit(b"0 enter\n")[0] for _ in range(2)]
 status, headers, body = limited.submit(three)
 expect(status, body, 429, "too many tapes from this address; try again in 30 s", "a third tape")
-if statuses != [201, 200] or headers.get("Retry-After") != "30":
+if statuses != [201, 201] or headers.get("Retry-After") != "30":
     fail(f"the rate limit: {statuses} {headers}")
 limited.board()
 limited.stop()
