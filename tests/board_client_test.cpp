@@ -38,6 +38,8 @@ TEST(BoardReply, TellsWhatTheBoardSaid) {
        BoardReply::Kind::taken, "rank 2: Joe, 321"},
       {"taken, a numeric tape ID", 201, R"({"tape":17,"games":[{"name":"A","score":1,"rank":1}]})",
        BoardReply::Kind::taken, "rank 1: A, 1"},
+      {"known already", 200, R"({"tape":1,"games":[{"name":"Ann","score":350,"rank":1}]})",
+       BoardReply::Kind::taken, "rank 1: Ann, 350"},
       {"taken, no new game", 201, R"({"tape":"17","games":[]})", BoardReply::Kind::taken,
        "the board already has these games"},
       {"a name with control bytes is shown without them", 201,

@@ -66,7 +66,8 @@ std::string games_url(std::string_view board) {
 }
 
 BoardReply read_reply(long status, std::string_view body) {
-  if (status == 201) return taken(body);
+  // 201 for a tape with new games, 200 for one the board already had.
+  if (status == 201 || status == 200) return taken(body);
   BoardReply reply;
   std::string reason = reason_of(body);
   if (status == 400 || status == 422) {

@@ -22,7 +22,7 @@ struct BoardGame {
 
 struct BoardReply {
   enum class Kind : std::uint8_t {
-    taken,    // 201: the board replayed the tape and holds its games
+    taken,    // 201 (200: known already): the board replayed the tape and holds its games
     refused,  // 400 or 422: the tape is no tape or finishes no game; sending it again is no use
     failed,   // no answer, or any other: the board is down or busy; worth sending again later
   };
