@@ -53,6 +53,22 @@ constexpr std::string_view ctrl_break_name = "ctrl-break";
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 bool is_quotable(char c) { return c >= ' ' && c <= '~' && c != '"'; }
 
+// A word of the tape as a message shows it: bytes that are not printable ASCII (a NUL of a
+// binary file, say) as \xNN, so that the message says what is there and ends where it should.
+std::string shown(std::string_view word) {
+  static constexpr char hex[] = "0123456789abcdef";
+  std::string text;
+  for (const char c : word) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= ' ' && byte <= '~') {
+      text += c;
+    } else {
+      text += {'\\', 'x', hex[byte >> 4], hex[byte & 15]};
+    }
+  }
+  return text;
+}
+
 [[noreturn]] void fail_at(std::size_t line, std::string_view what) {
   throw TapeError("line " + std::to_string(line) + ": " + std::string(what));
 }
@@ -111,11 +127,11 @@ class LineReader {
       add({read, true, {}});
     } else if (word.starts_with("char:")) {
       auto code = parse_whole<int>(word.substr(5), 1, 255);
-      if (!code) fail_at(line_, "char:N needs N from 1 to 255: " + std::string(word));
+      if (!code) fail_at(line_, "char:N needs N from 1 to 255: " + shown(word));
       add({read, false, std::string(1, static_cast<char>(*code))});
     } else if (word.starts_with("ext:")) {
       auto code = parse_whole<int>(word.substr(4), 0, 255);
-      if (!code) fail_at(line_, "ext:N needs N from 0 to 255: " + std::string(word));
+      if (!code) fail_at(line_, "ext:N needs N from 0 to 255: " + shown(word));
       add({read, false, std::string{'\0', static_cast<char>(*code)}});
     } else {
       for (const NamedKey& key : named_keys) {
@@ -124,7 +140,7 @@ class LineReader {
           return;
         }
       }
-      fail_at(line_, "unknown key: " + std::string(word));
+      fail_at(line_, "unknown key: " + shown(word));
     }
   }
 
@@ -181,7 +197,7 @@ Tape parse_tape(std::string_view text) {
     std::string_view read_text = reader.take_word();
     auto read = parse_whole<std::uint64_t>(read_text, 0, UINT64_MAX);
     if (!read)
-      fail_at(line_number, "a line must start with a read number: " + std::string(read_text));
+      fail_at(line_number, "a line must start with a read number: " + shown(read_text));
     if (*read < last_read) {
       fail_at(line_number,
               "read " + std::to_string(*read) + " comes after read " + std::to_string(last_read));
