@@ -10,104 +10,16 @@
 'use strict';
 
 const fs = require('fs');
-const http = require('http');
 const path = require('path');
-const puppeteer = require('puppeteer-core');
+const {fail, sleep, digest, serve, launch, openPage: open, until, storedScores, shot: shotIn} =
+  require('./harness');
 
 const [pageDir, workDir] = process.argv.slice(2);
 const slotMs = 1000 / 30;
 const allowedDeviationMs = 2;
 
-function fail(text) {
-  console.error('FAIL: ' + text);
-  process.exit(1);
-}
-
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-
-// The page's own digest of a page of colour numbers (FNV-1a, 32 bits).
-function digest(bytes) {
-  let hash = 0x811c9dc5;
-  for (const byte of bytes) hash = Math.imul(hash ^ byte, 0x01000193);
-  return (hash >>> 0).toString(16).padStart(8, '0');
-}
-
-// The page's folder at /, the work folder at /work/.
-function serve() {
-  const types = {'.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm'};
-  const server = http.createServer((request, response) => {
-    let name = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
-    let root = pageDir;
-    if (name.startsWith('/work/')) [root, name] = [workDir, name.slice('/work'.length)];
-    if (name === '/') name = '/index.html';
-    fs.readFile(path.join(root, path.normalize(name)), (error, bytes) => {
-      if (error) {
-        response.writeHead(404);
-        response.end();
-        return;
-      }
-      response.writeHead(200, {'Content-Type': types[path.extname(name)] || 'text/plain'});
-      response.end(bytes);
-    });
-  });
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
-}
-
-function findChromium() {
-  for (const dir of (process.env.PATH || '').split(':')) {
-    for (const name of ['chromium', 'chromium-browser']) {
-      const candidate = path.join(dir, name);
-      try {
-        fs.accessSync(candidate, fs.constants.X_OK);
-        return candidate;
-      } catch (error) {
-        // not here
-      }
-    }
-  }
-  return fail('no chromium on PATH');
-}
-
-async function launch() {
-  const args = ['--headless=new', '--disable-gpu', '--disable-quic', '--no-first-run',
-                '--disable-background-networking', '--disable-component-update', '--disable-sync'];
-  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  return puppeteer.launch({
-    executablePath: findChromium(),
-    headless: false,  // the arguments say how: --headless=new
-    // In the work folder, which the shell removes afterwards, however the test ends.
-    userDataDir: fs.mkdtempSync(path.join(workDir, 'chromium-')),
-    args,
-  });
-}
-
-async function openPage(browser, address, prepare) {
-  const page = await browser.newPage();
-  page.on('pageerror', (error) => fail('the page failed: ' + error.message));
-  page.on('console', (line) => { if (line.type() === 'error') console.log('page: ' + line.text()); });
-  await page.setViewport({width: 800, height: 760});
-  if (prepare) await prepare(page);
-  await page.goto(address);
-  await page.waitForFunction(() => window.trenchPage && window.trenchPage.shown, {timeout: 20000});
-  return page;
-}
-
-async function until(page, what, condition, timeoutMs) {
-  try {
-    await page.waitForFunction(condition, {timeout: timeoutMs, polling: 100});
-  } catch (error) {
-    fail('waited in vain for ' + what);
-  }
-}
-
-const storedScores = (page) => page.evaluate(async () => {
-  const bytes = await window.trenchPage.files.get('scores.txt');
-  return bytes ? Array.from(bytes) : null;
-});
-
-function shot(page, name) {
-  return page.screenshot({path: path.join(workDir, name + '.png')});
-}
+const openPage = (browser, address, prepare) => open(browser, address, {prepare});
+const shot = (page, name) => shotIn(page, workDir, name);
 
 // The replay tape's pictures against the frame dumps, and their pacing.
 async function replayedPictures(browser, origin) {
@@ -247,9 +159,9 @@ async function reboundKeys(browser, origin) {
 }
 
 (async () => {
-  const server = await serve();
+  const server = await serve(pageDir, workDir);
   const origin = `http://127.0.0.1:${server.address().port}`;
-  const browser = await launch();
+  const browser = await launch(workDir);
   try {
     await replayedPictures(browser, origin);
     await playedCycle(browser, origin);

@@ -7,27 +7,12 @@
 # sound starts with the first key; the page plays without Web Audio. Also: the .wasm and
 # .js of the page together hold at most 1 MB. Skipped (77) without the page's build.
 source "$(dirname "$0")/work_folder.bash" "$@"
-web_dir=${TRENCH_WEB_BUILD_DIR:-$source_dir/build-web}
-page_dir=$web_dir/page
-if [ ! -f "$page_dir/trench.wasm" ]; then
-  echo "no page built in $page_dir (scripts/test makes it)"
-  exit 77
-fi
+source "$(dirname "$0")/browser_setup.bash"
 
 size=$(($(stat -c %s "$page_dir/trench.wasm") + $(stat -c %s "$page_dir/trench.js")))
 echo "page: trench.wasm and trench.js hold $size bytes"
 [ "$size" -le $((1024 * 1024)) ] || { echo "more than 1 MB"; exit 1; }
 
-# puppeteer-core as the lock file pins it, installed beside the web build.
-node_dir=$web_dir/browser-tests
-if ! cmp -s "$source_dir/tests/browser/package-lock.json" "$node_dir/package-lock.json" ||
-  [ ! -d "$node_dir/node_modules/puppeteer-core" ]; then
-  mkdir -p "$node_dir"
-  cp "$source_dir/tests/browser/package.json" "$source_dir/tests/browser/package-lock.json" "$node_dir/"
-  (cd "$node_dir" && npm ci --no-audit --no-fund --loglevel=error)
-fi
-
-cp "$build_dir/ql.pic" "$source_dir/assets/scores.txt" .
 cat > replay.tape <<'TAPE'
 0 "Ann" enter
 20 left left
@@ -41,7 +26,7 @@ mkdir headless_replay
 (cd headless_replay && cp ../ql.pic ../scores.txt . &&
   "$build_dir/trench-headless" --tape ../replay.tape --frames ../frames > /dev/null)
 
-NODE_PATH=$node_dir/node_modules node "$source_dir/tests/browser/browser_test.js" "$page_dir" "$work"
+node "$source_dir/tests/browser/browser_test.js" "$page_dir" "$work"
 [ -n "${TRENCH_BROWSER_SHOTS:-}" ] && mkdir -p "$TRENCH_BROWSER_SHOTS" && cp ./*.png "$TRENCH_BROWSER_SHOTS/"
 
 # The cycle's tape replayed headless rewrites the default table to the one IndexedDB holds.
