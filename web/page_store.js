@@ -12,9 +12,6 @@
 'use strict';
 
 window.trenchStore = function (note) {
-  // Shorter than the game's wait for a lock (2 s), so that a lock left by a closed tab
-  // never makes a game over fail; a table is rewritten in milliseconds.
-  const leaseMs = 1500;
   const retryMs = 15;  // how often a waiting tab looks at the lock again
   const tab = Math.random().toString(36).slice(2) + Date.now().toString(36);
   const lockKey = (name) => 'lock of ' + name;
@@ -30,6 +27,10 @@ window.trenchStore = function (note) {
     held: new Map(),  // lock number -> {name, owner}; owner null when IndexedDB is not used
     nextLock: 1,
     waitingForLock: 0,  // the game waits for another tab's lock (the tests look)
+    // How long a lock lasts unless let go: shorter than the game's wait for a lock (2 s),
+    // so that a lock left by a closed tab never makes a game over fail; a table is
+    // rewritten in milliseconds.
+    leaseMs: 1500,
 
     async open() {
       try {
@@ -51,10 +52,22 @@ window.trenchStore = function (note) {
 
     // One transaction on the files: `act(store, outcome, transaction)` makes its requests
     // and may set outcome.value, the promise's value once the transaction is complete.
+    // Their handlers go through outcome.then, so that a failure in one aborts the
+    // transaction instead of escaping.
     transact(mode, act) {
       return new Promise((resolve, reject) => {
-        const outcome = {value: undefined, lost: false};
+        const outcome = {value: undefined, lost: false, failure: null};
         let transaction;
+        outcome.then = (request, handle) => {
+          request.onsuccess = () => {
+            try {
+              handle(request.result);
+            } catch (failure) {
+              outcome.failure = failure;
+              transaction.abort();
+            }
+          };
+        };
         try {
           transaction = this.db.transaction('files', mode, {durability: 'strict'});
           act(transaction.objectStore('files'), outcome, transaction);
@@ -63,15 +76,14 @@ window.trenchStore = function (note) {
           return;
         }
         transaction.oncomplete = () => resolve(outcome.value);
-        transaction.onabort = () =>
-          reject(outcome.lost ? lockLost : transaction.error || new Error('the transaction was aborted'));
+        transaction.onabort = () => reject(outcome.lost ? lockLost : outcome.failure || transaction.error ||
+                                           new Error('the transaction was aborted'));
       });
     },
 
     async get(name) {
       const stored = await this.transact('readonly', (store, outcome) => {
-        const reading = store.get(name);
-        reading.onsuccess = () => { outcome.value = reading.result; };
+        outcome.then(store.get(name), (stored) => { outcome.value = stored; });
       });
       return stored ? new Uint8Array(stored) : null;
     },
@@ -120,15 +132,14 @@ window.trenchStore = function (note) {
               store.put(bytes.buffer, name);
               return;
             }
-            const reading = store.get(lockKey(name));
-            reading.onsuccess = () => {
-              if (!reading.result || reading.result.owner !== lock.owner) {
+            outcome.then(store.get(lockKey(name)), (lease) => {
+              if (!lease || lease.owner !== lock.owner) {
                 outcome.lost = true;
                 transaction.abort();
                 return;
               }
               store.put(bytes.buffer, name);
-            };
+            });
           });
           this.lastKept.set(name, bytes);
           return 0;
@@ -156,13 +167,11 @@ window.trenchStore = function (note) {
           let taken;
           try {
             taken = await this.transact('readwrite', (store, outcome) => {
-              const reading = store.get(lockKey(name));
-              reading.onsuccess = () => {
-                const lease = reading.result;
+              outcome.then(store.get(lockKey(name)), (lease) => {
                 if (lease && lease.until > Date.now()) return;
-                store.put({owner, until: Date.now() + leaseMs}, lockKey(name));
+                store.put({owner, until: Date.now() + this.leaseMs}, lockKey(name));
                 outcome.value = true;
-              };
+              });
             });
           } catch (failure) {
             this.lose(failure);
@@ -189,11 +198,10 @@ window.trenchStore = function (note) {
       const lock = this.held.get(number);
       this.held.delete(number);
       if (!lock || !lock.owner || !this.db) return;
-      this.transact('readwrite', (store) => {
-        const reading = store.get(lockKey(lock.name));
-        reading.onsuccess = () => {
-          if (reading.result && reading.result.owner === lock.owner) store.delete(lockKey(lock.name));
-        };
+      this.transact('readwrite', (store, outcome) => {
+        outcome.then(store.get(lockKey(lock.name)), (lease) => {
+          if (lease && lease.owner === lock.owner) store.delete(lockKey(lock.name));
+        });
       }).catch((failure) => this.lose(failure));
     },
   };

@@ -136,8 +136,8 @@ FileLocking BrowserFileStore::lock_file(std::string_view name, double timeout_s)
     static_cast<FileResult&>(locking) = std::move(exists);
     return locking;
   }
-  const std::string lock_name = "trench " + std::string(name);
-  const int number = page_lock(lock_name.c_str(), timeout_s * 1000);
+  const std::string zero_ended(name);
+  const int number = page_lock(zero_ended.c_str(), timeout_s * 1000);
   if (number == 0) return {{FileStatus::failed, "another tab holds the lock"}, nullptr};
   locking.lock = std::make_unique<PageLock>(number);
   return locking;
