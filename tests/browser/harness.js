@@ -114,9 +114,19 @@ async function launch(workDir, {extraArgs = [], preferences = null} = {}) {
   });
 }
 
+// A page in a window of its own: tabs behind another get no animation frames, and the
+// game's pictures wait for them.
+async function newWindow(browser) {
+  const session = await browser.target().createCDPSession();
+  const {targetId} = await session.send('Target.createTarget', {url: 'about:blank', newWindow: true});
+  await session.detach();
+  const target = await browser.waitForTarget((t) => t._targetId === targetId);
+  return target.page();
+}
+
 // A page whose failures fail the test; `prepare(page)` runs before it loads.
-async function openPage(browser, address, {prepare, viewport, waitForGame = true} = {}) {
-  const page = await browser.newPage();
+async function openPage(browser, address, {prepare, viewport, waitForGame = true, ownWindow = false} = {}) {
+  const page = ownWindow ? await newWindow(browser) : await browser.newPage();
   page.on('pageerror', (error) => fail('the page failed: ' + error.message));
   page.on('console', (line) => { if (line.type() === 'error') console.log('page: ' + line.text()); });
   await page.setViewport(viewport || {width: 800, height: 760});
