@@ -1,7 +1,6 @@
 #include "platform/sdl/window.h"
 
 #include <algorithm>
-#include <array>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -29,43 +28,17 @@ std::runtime_error sdl_failure(const char* what) {
   return std::runtime_error(std::string(what) + ": " + SDL_GetError());
 }
 
-// GL implementations that draw on the CPU, by the start of their GL_RENDERER string.
-constexpr std::array<std::string_view, 4> cpu_gl_renderers = {"llvmpipe", "softpipe",
-                                                              "Software Rasterizer", "SWR"};
-constexpr unsigned gl_renderer_string = 0x1F01;  // GL_RENDERER
-
-bool draws_on_cpu(SDL_Renderer* renderer) {
-  SDL_RendererInfo info{};
-  if (SDL_GetRendererInfo(renderer, &info) != 0 ||
-      std::string_view(info.name).rfind("opengl", 0) != 0)
-    return false;
-  // The renderer's GL context is the current one right after it was made.
-  using GetString = const unsigned char* (*)(unsigned);
-  const auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
-  const unsigned char* name = get_string != nullptr ? get_string(gl_renderer_string) : nullptr;
-  if (name == nullptr) return false;
-  const std::string_view gl(reinterpret_cast<const char*>(name));
-  return std::any_of(cpu_gl_renderers.begin(), cpu_gl_renderers.end(),
-                     [gl](std::string_view cpu) { return gl.starts_with(cpu); });
-}
-
-// The window's renderer: the graphics card's where there is one. A GL that draws on the
-// CPU (a virtual X server, a machine without a graphics driver) costs several times what
-// SDL's software renderer on the window's own framebuffer does, so that one is taken
-// then, unless SDL_RENDER_DRIVER names a renderer. The game keeps its own time:
-// presenting never waits for the monitor.
+// The window's renderer: SDL's software one, which draws straight into the window
+// system's framebuffer. The picture is scaled on the CPU and copied to the window
+// unscaled, which that renderer does as cheaply as any; a GL renderer would first cost
+// its context, several times the whole start on a GL that draws on the CPU (a virtual
+// X server, a machine without a graphics driver). SDL_RENDER_DRIVER in the environment
+// still picks another. The game keeps its own time: presenting never waits for the
+// monitor.
 SDL_Renderer* create_renderer(SDL_Window* window) {
-  // The software renderer draws straight into the window system's framebuffer rather
-  // than through a GL texture of its own.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
-  if (renderer != nullptr && SDL_GetHint(SDL_HINT_RENDER_DRIVER) == nullptr &&
-      draws_on_cpu(renderer)) {
-    SDL_DestroyRenderer(renderer);
-    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-  }
-  if (renderer == nullptr) renderer = SDL_CreateRenderer(window, -1, 0);
-  return renderer;
+  SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_DEFAULT);
+  return SDL_CreateRenderer(window, -1, 0);
 }
 
 }  // namespace
