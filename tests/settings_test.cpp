@@ -126,6 +126,30 @@ TEST(Settings, AProblemNamesWhereTheValuesAllowedAndTheValueKept) {
   EXPECT_EQ(reading.settings.record, "k.tape");  // the good ones are taken all the same
 }
 
+// A window made smaller than the least by a window manager that ignores the least, or a
+// size typed so, opens at the least on that side: no problem to report, no size lost.
+TEST(Settings, ASizeBelowTheSmallestWindowIsRaisedToIt) {
+  struct Case {
+    const char* line;
+    WindowSize expected;
+  };
+  const Case cases[] = {
+      {"100x80", {320, 240}},
+      {"1000x100", {1000, 240}},
+      {"200x700", {320, 700}},
+      {"320x240", {320, 240}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    World world;
+    world.file = std::string("size = ") + c.line + "\n";
+    const Reading from_file = read_from(world);
+    EXPECT_EQ(from_file.settings.window_size, c.expected);
+    EXPECT_TRUE(from_file.problems.empty()) << from_file.problems.front();
+    EXPECT_EQ(read_from({}, {"--size", c.line}).settings.window_size, c.expected);
+  }
+}
+
 TEST(Settings, TheCommandLineBeatsTheEnvironmentWhichBeatsTheFile) {
   World world;
   world.file = "fps = 20\nscale = smooth\nfullscreen = yes\nsize = 800x600\n";
@@ -158,7 +182,7 @@ TEST(Settings, CommandLines) {
       {{"-x"}, "unknown option -x"},
       {{"--fps"}, "--fps needs a value (N)"},
       {{"--fps", "fast"}, "--fps must be a whole number from 0 to 1000, not \"fast\""},
-      {{"--size", "100x100"}, "--size must be a size WxH from 320x240 to 16384x16384, not \"100x100\""},
+      {{"--size", "100x0"}, "--size must be a size WxH from 320x240 to 16384x16384, not \"100x0\""},
       {{"--window=yes"}, "--window takes no value"},
       {{"--help=me"}, "--help takes no value"},
   };

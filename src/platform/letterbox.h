@@ -9,6 +9,10 @@ namespace platform {
 constexpr int aspect_width = 4;  // the picture's shape on the monitor
 constexpr int aspect_height = 3;
 
+// The smallest window the game opens or remembers: the page once, at 4:3.
+constexpr int min_window_width = 320;
+constexpr int min_window_height = 240;
+
 struct Rect {
   int x, y, w, h;
   friend bool operator==(const Rect&, const Rect&) = default;

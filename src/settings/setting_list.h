@@ -71,9 +71,8 @@ constexpr bool belongs_to(const Setting& row, Program program) {
   return !row.board_only && (program == Program::game || !row.game_only);
 }
 
-// The smallest window: one picture of 320 x 240.
-constexpr int min_window_width = 320;
-constexpr int min_window_height = 240;
+using platform::min_window_height;
+using platform::min_window_width;
 constexpr int max_window_side = 16384;
 
 // trench-board's rows: kept in its own settings file, never in the game's.
@@ -96,7 +95,7 @@ inline constexpr std::array setting_list = {
     Setting{"size",
             Size{&Settings::window_size, {}, min_window_width, min_window_height, max_window_side},
             "WxH", "", true, false,
-            "the window's size (default: what fits the desktop)"},
+            "the window's size, at least 320x240 (default: what fits the desktop)"},
     Setting{"scale",
             Choice{&Settings::scale, platform::scale_mode_names, platform::scale_mode_names.front()},
             "MODE", "TRENCH_SCALE", true, false,

@@ -1,5 +1,6 @@
 #include "settings/setting_values.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 
@@ -43,12 +44,14 @@ bool parse_size(std::string_view text, const Size& kind, WindowSize& size) {
   }
   const std::size_t x = text.find('x');
   if (x == std::string_view::npos) return false;
+  // A side below the least is raised to it: the window is never smaller, and a size
+  // that an earlier run kept (or the player typed) opens as near to it as it can.
   WindowSize parsed;
-  if (!parse_whole_number(text.substr(0, x), kind.min_width, kind.max_side, parsed.width) ||
-      !parse_whole_number(text.substr(x + 1), kind.min_height, kind.max_side, parsed.height)) {
+  if (!parse_whole_number(text.substr(0, x), 1, kind.max_side, parsed.width) ||
+      !parse_whole_number(text.substr(x + 1), 1, kind.max_side, parsed.height)) {
     return false;
   }
-  size = parsed;
+  size = {std::max(parsed.width, kind.min_width), std::max(parsed.height, kind.min_height)};
   return true;
 }
 

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The game as installed plays in its own folder and remembers its window: a fresh
 # data folder is made and seeded, a player's own picture is never overwritten, full
-# screen and the window's size changed in one run are restored in the next, and
-# --window holds for one run only, leaving the settings file as it was.
+# screen and the window's size changed in one run are restored in the next, --window
+# holds for one run only, leaving the settings file as it was, and a window made smaller
+# than the least is remembered at the least.
 set -uo pipefail
 build_dir=$(cd "$1" && pwd)
 source_dir=$(cd "$2" && pwd)
@@ -74,4 +75,17 @@ end_game
 cmp "$conf" "$work_dir/conf.before" || fail "--window changed the settings file: $(cat "$conf")"
 [ -f "$work_dir/keys.tape" ] && [ ! -e "$data/keys.tape" ] ||
   fail "--record keys.tape went elsewhere: $(ls "$work_dir" "$data")"
+
+# A window made smaller than the least (here no window manager holds it to its minimum):
+# the least is kept, and the next start opens there without a word.
+run_game
+xdotool windowsize "$window" 200 150
+sleep 0.5
+end_game
+grep -qx 'size = 320x240' "$conf" || fail "a window of 200x150 was kept as: $(grep size "$conf")"
+: >"$work_dir/stderr.txt"
+run_game
+[ "$(window_size)" = 320x240 ] || fail "the window opened at $(window_size), not 320x240"
+end_game
+grep -q size "$work_dir/stderr.txt" && fail "the start complained: $(cat "$work_dir/stderr.txt")"
 echo "PASS"

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/insertion_point.h"
+#include "platform/letterbox.h"
 #include "platform/sdl/pause_note.h"
 #include "platform/sdl/window_manager.h"
 
@@ -13,9 +14,9 @@ namespace platform::sdl {
 
 namespace {
 
-// The window opens at 3 x (320 x 240) when the desktop has room, smaller when not.
-constexpr int unit_w = 320;
-constexpr int unit_h = 240;
+// The window opens at 3 x the smallest window when the desktop has room, smaller when not.
+constexpr int unit_w = min_window_width;
+constexpr int unit_h = min_window_height;
 constexpr int start_units = 3;
 
 int units_that_fit() {
@@ -200,8 +201,13 @@ void Window::toggle_full_screen() {
   redraw();
 }
 
+// A window manager may let the window be made smaller than the size it was asked to keep
+// to (and without one, anybody may): the size kept for the next start is never below it.
 void Window::resized() {
-  if (!full_screen()) SDL_GetWindowSize(window_, &state_.width, &state_.height);
+  if (full_screen()) return;
+  SDL_GetWindowSize(window_, &state_.width, &state_.height);
+  state_.width = std::max(state_.width, min_window_width);
+  state_.height = std::max(state_.height, min_window_height);
 }
 
 void Window::cover_display() {
