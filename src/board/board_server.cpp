@@ -156,13 +156,32 @@ void BoardServer::routes(const std::filesystem::path& page_dir) {
     std::fflush(log_);
   });
 
-  http_->Post("/api/games", [this](const httplib::Request& req, httplib::Response& res) {
+  // The body is read here, whatever its content type says: the library would parse a
+  // form's body (curl's default) itself and refuse one over 8 KiB.
+  http_->Post("/api/games", [this](const httplib::Request& req, httplib::Response& res,
+                                   const httplib::ContentReader& read_body) {
     if (const int wait_s = rate_.take(req.remote_addr); wait_s > 0) {
       res.set_header("Retry-After", std::to_string(wait_s));
+      res.set_header("Connection", "close");  // the body stays unread
       return reply(res, 429, "too many tapes from this address; try again in " +
                                  std::to_string(wait_s) + " s");
     }
-    std::optional<std::future<Verdict>> coming = replays_.verify(req.body);
+    if (req.is_multipart_form_data()) {
+      res.set_header("Connection", "close");
+      return reply(res, 400, "send the tape itself as the body (text/plain), not a form");
+    }
+    std::string body;
+    bool too_long = false;
+    const bool whole = read_body([&](const char* data, std::size_t length) {
+      too_long = body.size() + length > platform::max_tape_bytes;
+      if (!too_long) body.append(data, length);
+      return !too_long;
+    });
+    if (!whole) {
+      res.set_header("Connection", "close");
+      return reply(res, too_long ? 413 : 400, library_reason(too_long ? 413 : 400));
+    }
+    std::optional<std::future<Verdict>> coming = replays_.verify(body);
     if (!coming) {
       res.set_header("Retry-After", "1");
       return reply(res, 503, "the board is busy replaying tapes; try again in a moment");
@@ -175,7 +194,7 @@ void BoardServer::routes(const std::filesystem::path& page_dir) {
     std::vector<NewGame> games;
     for (const VerifiedGame& game : verdict.games) games.push_back({game.key, game.name, game.score});
     try {
-      const Submission submission = storage_.submit(req.body, games, clock_());
+      const Submission submission = storage_.submit(body, games, clock_());
       // The same answer whether the games are new or known: the tape is on the board.
       res.status = 201;
       res.set_content(submission_json(submission), json_type);

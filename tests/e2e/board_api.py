@@ -77,6 +77,13 @@ if headless_games(build_dir, work, steered) == headless_games(build_dir, work, e
 status, _, body = board.submit(json.dumps({"name": "CHEAT", "score": 999999, "tape": "0 enter"}),
                                {"Content-Type": "application/json"})
 expect(status, body, 400, "line 1: a line must start with a read number", "a JSON claim")
+# The body is the tape whatever its type says (curl sends a form's type by default).
+status, _, body = board.submit(steered, {"Content-Type": "application/x-www-form-urlencoded"})
+if status != 201 or games_of(body)[1] != headless_games(build_dir, work, steered):
+    fail(f"a tape sent as a form's body: {status} {body[:100]!r}")
+status, _, body = board.submit(b"--x\r\n\r\n0 enter\r\n--x--\r\n",
+                               {"Content-Type": "multipart/form-data; boundary=x"})
+expect(status, body, 400, "send the tape itself as the body", "a multipart form")
 
 phase("edited and claimed")
 # Hostile input: each with its status and message, and the board answers the next request.
