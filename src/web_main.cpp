@@ -120,7 +120,11 @@ int main() {
     return 2;
   }
   const bool replaying = tape.has_value();
-  platform::web::WebPlatform platform(std::move(tape), page_settings().bindings);
+  const settings::Settings chosen = page_settings();
+  platform::web::WebPlatform platform(std::move(tape), {.repeat_delay_ms = chosen.repeat_delay_ms,
+                                                        .repeat_per_s = chosen.repeat_per_s,
+                                                        .pause_unfocused = chosen.pause_unfocused,
+                                                        .bindings = chosen.bindings});
   app::GameRun run(platform);
   if (!replaying) run.record_to(recorded_tape_name);
   const devices::RunResult result =

@@ -123,6 +123,13 @@
     },
     wakeWaiter() { if (this.waiter) this.waiter(); },
 
+    // The note over the canvas while the game is paused (the tab hidden or left).
+    paused: false,
+    showPaused(paused) {
+      this.paused = paused;
+      document.getElementById('paused').hidden = !paused;
+    },
+
     audio: {
       available: typeof AudioContext === 'function',
       context: null,

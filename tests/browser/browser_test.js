@@ -6,7 +6,9 @@
 // Checks, in order: a tape replayed in the page shows the same pictures as the frame
 // dumps, at 30 frames a second; a whole cycle played with key events keeps its score table
 // in IndexedDB across a reload, a held key repeats, and sound starts with the first key;
-// the page plays on where the browser has no Web Audio, and F11 shows it full screen.
+// the page plays on where the browser has no Web Audio, and F11 shows it full screen; a
+// binding in the address works; key presses never make a frame late; and the page left
+// pauses the game.
 'use strict';
 
 const fs = require('fs');
@@ -143,6 +145,78 @@ async function withoutAudio(browser, origin) {
   await page.close();
 }
 
+// Key presses at random moments of a flight never make a picture late: every frame after
+// a press still goes out one slot after the one before it.
+async function pressesOnTime(browser, origin) {
+  const page = await openPage(browser, origin + '/');
+  await until(page, 'the title', () => window.trenchPage.frames.time > 0, 10000);
+  await page.keyboard.type('Di', {delay: 60});
+  await page.keyboard.press('Enter');
+  await until(page, 'flight frames', () => window.trenchPage.shown.digests.length > 30, 20000);
+  await page.evaluate(() => {
+    window.pressTimes = [];
+    window.addEventListener('keydown', (event) => window.pressTimes.push(event.timeStamp));
+  });
+  const presses = 40;
+  for (let i = 0; i < presses; ++i) {
+    await sleep(150 + Math.random() * 250);
+    await page.keyboard.press(i % 2 === 0 ? 'ArrowLeft' : 'ArrowRight');
+  }
+  await sleep(200);
+  const {pressTimes, frameTimes} = await page.evaluate(
+    () => ({pressTimes: window.pressTimes, frameTimes: window.trenchPage.shown.frameTimes}));
+  await page.close();
+  // The two frames after a press: each a slot after the one before, within a refresh.
+  // A busy machine makes a frame late now and then whatever the keys do: the frames
+  // away from the presses say how often, and the presses may not make it more often.
+  const lateMs = slotMs + 8;
+  const isLate = (i) => frameTimes[i] - frameTimes[i - 1] > lateMs;
+  const afterPress = new Set();
+  const start = frameTimes.findIndex((frame) => frame > pressTimes[0]);
+  for (const time of pressTimes) {
+    const next = frameTimes.findIndex((frame) => frame > time);
+    if (next < 1 || next + 1 >= frameTimes.length) continue;  // the flight had ended
+    afterPress.add(next).add(next + 1);
+  }
+  let lateAfter = 0;
+  let lateElsewhere = 0;
+  let elsewhere = 0;
+  for (let i = Math.max(start, 1); i < frameTimes.length; ++i) {
+    if (afterPress.has(i)) lateAfter += isLate(i) ? 1 : 0;
+    else [elsewhere, lateElsewhere] = [elsewhere + 1, lateElsewhere + (isLate(i) ? 1 : 0)];
+  }
+  const seen = afterPress.size / 2;
+  const allowed = elsewhere > 0 ? Math.ceil((2 * afterPress.size * lateElsewhere) / elsewhere) : 0;
+  console.log(`presses: ${lateAfter} of the ${afterPress.size} frames after ${seen} key presses ` +
+              `came late, ${lateElsewhere} of the ${elsewhere} others`);
+  if (seen < presses / 2) fail(`only ${seen} of ${presses} presses came during the flight`);
+  if (lateAfter > allowed) fail(`key presses made ${lateAfter} frames late`);
+}
+
+// The page left (its window's focus lost) pauses the flight under a note over the canvas;
+// back, the flight goes on.
+async function pausedWhenLeft(browser, origin) {
+  const page = await openPage(browser, origin + '/');
+  await until(page, 'the title', () => window.trenchPage.frames.time > 0, 10000);
+  await page.keyboard.type('Ed', {delay: 60});
+  await page.keyboard.press('Enter');
+  await until(page, 'flight frames', () => window.trenchPage.shown.digests.length > 30, 20000);
+  const frames = () => page.evaluate(() => window.trenchPage.shown.digests.length);
+  const noteShown = () => page.evaluate(() => !document.getElementById('paused').hidden);
+  await page.evaluate(() => window.dispatchEvent(new FocusEvent('blur')));
+  await until(page, 'the pause', () => window.trenchPage.paused, 5000);
+  const held = await frames();
+  await sleep(500);
+  if (await frames() > held + 1) fail(`paused, the page still showed ${(await frames()) - held} frames`);
+  if (!(await noteShown())) fail('paused, the page shows no note');
+  await page.evaluate(() => window.dispatchEvent(new FocusEvent('focus')));
+  await until(page, 'frames after the pause', (n) => window.trenchPage.shown.digests.length > n + 10,
+              5000, held);
+  if (await noteShown()) fail('the note stayed after the pause');
+  console.log('pause: the page left holds the flight under a note, and it goes on when back');
+  await page.close();
+}
+
 // A binding in the page's address, as in the settings file: Enter rebound to F1.
 async function reboundKeys(browser, origin) {
   const page = await openPage(browser, origin + '/?key-enter=F1');
@@ -167,6 +241,8 @@ async function reboundKeys(browser, origin) {
     await playedCycle(browser, origin);
     await withoutAudio(browser, origin);
     await reboundKeys(browser, origin);
+    await pressesOnTime(browser, origin);
+    await pausedWhenLeft(browser, origin);
   } finally {
     await browser.close();
     server.close();

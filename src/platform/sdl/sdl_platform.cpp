@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <limits>
 #include <stdexcept>
 
 #include "platform/cp437.h"
-#include "platform/key_press.h"
 #include "platform/scale_modes.h"
 #include "platform/sdl/controllers.h"
 #include "platform/sdl/frame_log.h"
@@ -19,12 +19,10 @@
 #include "platform/sdl/test_controller.h"
 #include "platform/sdl/window.h"
 #include "platform/sdl/x11_loss.h"
-#include "platform/tape_input.h"
 
 namespace platform::sdl {
 
 namespace {
-constexpr int wait_slice_ms = 50;  // how soon a waiting read notices a signal
 
 // Video drivers that show nothing. SDL falls back on them when no display can be reached;
 // the game then runs unseen, waiting for keys that never come, so they count as no window
@@ -35,6 +33,14 @@ bool shows_nothing(const char* driver) {
   return driver != nullptr &&
          std::find(invisible_video_drivers.begin(), invisible_video_drivers.end(), driver) !=
              invisible_video_drivers.end();
+}
+
+InputOptions input_options(const SdlOptions& options) {
+  return {.frames_per_s = options.frames_per_s,
+          .repeat_delay_ms = options.repeat_delay_ms,
+          .repeat_per_s = options.repeat_per_s,
+          .pause_unfocused = options.pause_unfocused,
+          .bindings = options.bindings};
 }
 
 bool names_a_controller_input(const Bindings& bindings) {
@@ -99,28 +105,25 @@ struct SdlLibrary {
   SdlLibrary& operator=(const SdlLibrary&) = delete;
 };
 
-SdlPlatform::SdlPlatform(const SdlOptions& options) : SdlPlatform(options, nullptr) {}
+SdlPlatform::SdlPlatform(const SdlOptions& options) : SdlPlatform(options, std::nullopt) {}
 
 SdlPlatform::SdlPlatform(const SdlOptions& options, Tape replay)
-    : SdlPlatform(options, std::make_unique<TapeInput>(std::move(replay))) {}
+    : SdlPlatform(options, std::optional<Tape>(std::move(replay))) {}
 
-SdlPlatform::SdlPlatform(const SdlOptions& options, std::unique_ptr<TapeInput> replay)
-    : frame_pacer_(options.frames_per_s),
-      scroll_slots_(options.frames_per_s * scroll_slots_per_frame_slot),
+SdlPlatform::SdlPlatform(const SdlOptions& options, std::optional<Tape> replay)
+    : scroll_slots_(options.frames_per_s * scroll_slots_per_frame_slot),
       library_(std::make_unique<SdlLibrary>()),
       window_(std::make_unique<Window>(
           WindowState{options.full_screen, options.width, options.height},
           scale_mode_named(options.scale), FrameLog::open(options.frame_log), options.icon)),
       speaker_(std::make_unique<Speaker>(clock_)),
-      replay_(std::move(replay)),
       screenshot_folder_(std::filesystem::current_path()),
-      repeat_(options.repeat_delay_ms, repeat_per_s(options.repeat_per_s, options.frames_per_s)),
-      bindings_(options.bindings),
-      pause_unfocused_(options.pause_unfocused) {
+      input_(*this, input_options(options), std::move(replay)) {
   window_opened_ = window_->state();
-  if (!replay_) SDL_StartTextInput();
+  if (!input_.replaying()) SDL_StartTextInput();
   // SDL's game-controller layer only for a player whose bindings name a controller input.
-  if ((!replay_ && names_a_controller_input(bindings_)) || !options.test_controller.empty()) {
+  if ((!input_.replaying() && names_a_controller_input(options.bindings)) ||
+      !options.test_controller.empty()) {
     controllers_ = std::make_unique<Controllers>();
   }
   if (!options.test_controller.empty()) {
@@ -133,67 +136,36 @@ SdlPlatform::~SdlPlatform() = default;
 void SdlPlatform::show(const std::uint8_t* pixels, int width, int height, const Palette& palette,
                        Show why) {
   pump_events();
-  if (why != Show::now) hold_while_paused();
+  if (why != Show::now) input_.hold_while_paused();
   if (FrameLog* log = window_->frame_log()) {
     const auto size = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
     log->page(show_name(why), {pixels, size});
   }
   window_->draw(pixels, width, height, palette);
-  if (why == Show::frame) clock_.sleep_until(frame_pacer_.present_time(clock_.now_ns()));
+  if (why == Show::frame) {
+    const std::int64_t now = clock_.now_ns();
+    clock_.sleep_until(input_.frame_present_time(now, now));
+  }
   if (why == Show::scroll) clock_.sleep_until(scroll_slots_.next_slot(clock_.now_ns()));
   window_->present();
 }
 
-// The wait for the frame's slot comes before its key read, so the read takes every key
-// struck until just before the picture has to be drawn.
 InputState SdlPlatform::poll_input(std::uint64_t read, InputSink& sink) {
-  clock_.sleep_until(frame_pacer_.read_time(clock_.now_ns()));
-  pump_events();
-  hold_while_paused();
-  add_repeated_stroke();
   FrameLog* log = window_->frame_log();
-  if (log == nullptr) return take_input(read, sink);
-  log->read(read);
+  if (log == nullptr) return input_.poll_input(read, sink);
   LoggedSink logged(sink, *log);
-  return take_input(read, logged);
+  return input_.poll_input(read, logged);
 }
 
-InputState SdlPlatform::take_input(std::uint64_t read, InputSink& sink) {
-  pending_.deliver(sink);
-  return replay_ ? replay_->poll(read, sink) : InputState::more;
+InputState SdlPlatform::wait_input(InputSink& sink) { return input_.wait_input(sink); }
+
+void SdlPlatform::reading(std::uint64_t read) {
+  if (FrameLog* log = window_->frame_log()) log->read(read);
 }
 
-InputState SdlPlatform::wait_input(InputSink& sink) {
-  if (replay_) return wait_replayed(sink);
-  for (;;) {
-    pump_events();
-    hold_while_paused();
-    add_repeated_stroke();
-    if (pending_.deliver(sink)) return InputState::more;
-    SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, follow_insertion_point(repeat_wait_ms())) != 0) handle(event);
-  }
-}
-
-// The pause shows the page as it stands (a prompt, the name typed so far) before the
-// next stroke; the window's own keys and Esc keep working meanwhile.
-InputState SdlPlatform::wait_replayed(InputSink& sink) {
-  const std::int64_t until = clock_.now_ns() + replay_typing_pause_ns;
-  do {
-    pump_events();
-    hold_while_paused();
-    if (pending_.deliver(sink)) return InputState::more;
-    const int slice_ms = follow_insertion_point(wait_slice_ms);
-    clock_.sleep_for(std::min(until - clock_.now_ns(), std::int64_t{slice_ms} * 1'000'000));
-  } while (clock_.now_ns() < until);
-  return replay_->wait(sink);
-}
-
-// A waiting read sleeps until an event comes, the next repeated stroke is due, or a slice
-// has passed (to notice a signal).
-int SdlPlatform::repeat_wait_ms() const {
-  const std::optional<std::int64_t> due = repeat_.next_due_ns();
-  return due ? wait_ms_for(*due - clock_.now_ns(), wait_slice_ms) : wait_slice_ms;
+// Until an event comes, leaving it queued for the next pump.
+void SdlPlatform::wait_for_event(std::int64_t timeout_ns) {
+  SDL_WaitEventTimeout(nullptr, wait_ms_for(timeout_ns, std::numeric_limits<int>::max()));
 }
 
 void SdlPlatform::speaker_play(Note note) { speaker_->play(note); }
@@ -205,17 +177,12 @@ void SdlPlatform::sleep_s(double seconds) {
 }
 
 void SdlPlatform::set_typing_cursor(const TypingCursor& cursor) {
-  typing_line_ = cursor.mode != TypingMode::none;
-  const std::int64_t now = clock_.now_ns();
-  insertion_point_.set(cursor, now);
-  window_->set_mark(insertion_point_.mark(now));
+  input_.set_typing_cursor(cursor);
 }
 
-int SdlPlatform::follow_insertion_point(int wait_ms) {
-  const std::int64_t now = clock_.now_ns();
-  window_->set_mark(insertion_point_.mark(now));
-  if (!window_->mark_drawn()) window_->redraw();
-  return wait_ms_for(insertion_point_.until_change_ns(now), wait_ms);
+void SdlPlatform::show_mark(const TypingCursor& mark, bool redraw) {
+  window_->set_mark(mark);
+  if (redraw && !window_->mark_drawn()) window_->redraw();
 }
 
 void SdlPlatform::follow_pointer() {
@@ -239,17 +206,17 @@ void SdlPlatform::pump_events() {
   window_->follow_size();
   follow_pointer();
   follow_title_note();
-  if (quit_signal_caught() || x11_window_lost()) pending_.request_quit();
+  if (quit_signal_caught() || x11_window_lost()) input_.request_quit();
 }
 
 void SdlPlatform::handle(const SDL_Event& event) {
   switch (event.type) {
     case SDL_QUIT:
-      pending_.request_quit();
+      input_.request_quit();
       break;
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
-        pending_.request_quit();
+        input_.request_quit();
       } else if (event.window.event == SDL_WINDOWEVENT_EXPOSED) {
         window_->redraw();
       } else if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
@@ -272,7 +239,7 @@ void SdlPlatform::handle(const SDL_Event& event) {
       key_down(event.key);
       break;
     case SDL_KEYUP:
-      repeat_.release(event.key.keysym.scancode);
+      input_.release_key(event.key.keysym.scancode);
       text_key_.reset();
       break;
     case SDL_TEXTINPUT:
@@ -290,58 +257,44 @@ void SdlPlatform::follow_window_state(std::uint8_t what) {
   switch (what) {
     case SDL_WINDOWEVENT_MINIMIZED:
     case SDL_WINDOWEVENT_HIDDEN:
-      minimised_ = true;
-      repeat_.release_all();
+      input_.set_visible(false);
       break;
     case SDL_WINDOWEVENT_RESTORED:
     case SDL_WINDOWEVENT_MAXIMIZED:
     case SDL_WINDOWEVENT_SHOWN:
-      minimised_ = false;
+      input_.set_visible(true);
       break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
-      unfocused_ = true;
-      repeat_.release_all();
+      input_.set_focused(false);
       break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
-      unfocused_ = false;
+      input_.set_focused(true);
       break;
     default:
       break;
   }
 }
 
-bool SdlPlatform::paused() const { return minimised_ || (pause_unfocused_ && unfocused_); }
-
-// While the window is minimised or hidden, or (by the setting) has lost the keyboard
-// focus, the game holds where it is: no pictures, no key reads, the speaker silent, and
-// the note over the last picture. It holds between a picture and the next key read, so a
-// paused game goes on exactly where it stopped. Keys struck meanwhile are not the game's;
-// closing the window or a signal ends the hold (and then the game).
-void SdlPlatform::hold_while_paused() {
-  if (!paused() || pending_.quit_requested()) return;
-  speaker_->stop();
-  window_->show_paused(true);
-  while (paused() && !pending_.quit_requested()) {
-    SDL_WaitEventTimeout(nullptr, wait_slice_ms);  // until an event comes, leaving it queued
-    pump_events();
-  }
-  window_->show_paused(false);
+// The pause's note over the picture, and the speaker silent meanwhile.
+void SdlPlatform::show_paused(bool paused) {
+  if (paused) speaker_->stop();
+  window_->show_paused(paused);
 }
 
 // The desktop's repeat is ignored, and the text it types with it: the game repeats a held
 // key itself. A key with a character types it as text right after its press, and then
 // that text is what the key repeats, unless the key gave the game key bound to it.
 void SdlPlatform::key_down(const SDL_KeyboardEvent& key) {
-  if (key.repeat != 0 || paused()) {
+  if (key.repeat != 0 || input_.paused()) {
     text_key_.reset();
     drop_text_ = true;
     return;
   }
   text_key_.reset();
-  KeyAction action = key_action(key, bindings_, typing_line_);
+  KeyAction action = key_action(key, input_.bindings(), input_.typing_line());
   drop_text_ = action.bound;  // the key gave its binding, not its character
   const int scancode = key.keysym.scancode;
-  press_game_key(action, scancode, replay_ != nullptr, clock_.now_ns(), repeat_, pending_);
+  input_.press_key(action, scancode);
   switch (action.kind) {
     case KeyAction::Kind::stroke:
     case KeyAction::Kind::break_key:
@@ -359,36 +312,16 @@ void SdlPlatform::key_down(const SDL_KeyboardEvent& key) {
 }
 
 void SdlPlatform::text_typed(const char* utf8) {
-  if (replay_ || drop_text_ || paused() || text_belongs_to_control_key(SDL_GetModState())) return;
-  const std::string codes = cp437_from_utf8(utf8);
-  for (const char code : codes) pending_.add_stroke(std::string(1, code));
-  if (text_key_ && codes.size() == 1) repeat_.press(*text_key_, codes, clock_.now_ns());
+  if (drop_text_ || text_belongs_to_control_key(SDL_GetModState())) return;
+  input_.type_text(cp437_from_utf8(utf8), text_key_);
   text_key_.reset();
 }
 
 void SdlPlatform::controller_event(const SDL_Event& event) {
   std::vector<InputChange> changes;
   if (!controllers_->handle(event, changes)) return;
-  for (const InputChange& change : changes) controller_input(change);
+  for (const InputChange& change : changes) input_.controller_input(change.input, change.pressed);
   if (controllers_->name() != controller_shown_) show_controller();
-}
-
-// A controller's button or stick way gives the game key bound to it and repeats it
-// while held, as a key does.
-void SdlPlatform::controller_input(const InputChange& change) {
-  const int key = change.input.id();
-  if (!change.pressed || paused()) {  // what is pressed during a pause is not the game's
-    repeat_.release(key);
-    return;
-  }
-  const std::optional<GameKey> game_key = bound_key(bindings_, change.input);
-  const std::string stroke = game_key ? game_key_stroke(*game_key, false) : std::string();
-  if (replay_) {
-    if (game_key == GameKey::esc) pending_.request_quit();
-    return;
-  }
-  repeat_.press(key, stroke, clock_.now_ns());
-  if (!stroke.empty()) pending_.add_stroke(stroke);
 }
 
 void SdlPlatform::show_controller() {
@@ -418,13 +351,6 @@ void SdlPlatform::show_title() {
   if (!note_shown_.empty()) title += " - " + note_shown_;
   if (!controller_shown_.empty()) title += " (controller: " + controller_shown_ + ")";
   window_->set_title(title);
-}
-
-// What the keyboard's own repeat has due joins the strokes that arrived.
-void SdlPlatform::add_repeated_stroke() {
-  if (std::optional<std::string> stroke = repeat_.due(clock_.now_ns())) {
-    pending_.add_stroke(*stroke);
-  }
 }
 
 void SdlPlatform::save_screenshot() {

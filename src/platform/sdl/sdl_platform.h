@@ -10,13 +10,11 @@
 #include <string_view>
 
 #include "platform/binding_table.h"
-#include "platform/insertion_point.h"
+#include "platform/input_host.h"
 #include "platform/pacing.h"
-#include "platform/pending_input.h"
 #include "platform/platform.h"
 #include "platform/posix/posix_file_store.h"
 #include "platform/sdl/clock.h"
-#include "platform/sdl/late_read_pacer.h"
 #include "platform/sdl/pointer.h"
 #include "platform/sdl/window_options.h"
 #include "platform/tape.h"
@@ -25,10 +23,6 @@
 
 union SDL_Event;
 struct SDL_KeyboardEvent;
-
-namespace platform {
-class TapeInput;
-}
 
 namespace platform::sdl {
 
@@ -55,7 +49,7 @@ struct SdlOptions {
   Icon icon;                                  // the window's icon; empty: none
 };
 
-class SdlPlatform final : public Platform {
+class SdlPlatform final : public Platform, private InputEvents {
  public:
   // Both throw std::runtime_error when no window can be opened. Screenshots go to the
   // folder that is current now.
@@ -86,36 +80,32 @@ class SdlPlatform final : public Platform {
   WindowState window_now() const;
 
  private:
-  SdlPlatform(const SdlOptions& options, std::unique_ptr<TapeInput> replay);
-  void pump_events();
+  SdlPlatform(const SdlOptions& options, std::optional<Tape> replay);
+  // What the input host asks of the platform.
+  std::int64_t now_ns() override { return clock_.now_ns(); }
+  void pump_events() override;
+  void wait_for_event(std::int64_t timeout_ns) override;
+  void sleep_until_read(std::int64_t deadline_ns) override { clock_.sleep_until(deadline_ns); }
+  void show_mark(const TypingCursor& mark, bool redraw) override;
+  void show_paused(bool paused) override;
+  void reading(std::uint64_t read) override;
+
   void handle(const SDL_Event& event);
   void follow_window_state(std::uint8_t what);
-  bool paused() const;
-  void hold_while_paused();
   void key_down(const SDL_KeyboardEvent& key);
   void text_typed(const char* utf8);
   void controller_event(const SDL_Event& event);
-  void controller_input(const InputChange& change);
   void show_controller();  // in the window's title and the frame log
   void follow_title_note();
   void show_title();
-  void add_repeated_stroke();
-  int repeat_wait_ms() const;
-  InputState take_input(std::uint64_t read, InputSink& sink);  // a non-waiting read's
-  InputState wait_replayed(InputSink& sink);
   void save_screenshot();  // F12: the visible page into the current folder
-  // Shows the insertion point as its blinking has it now; returns the milliseconds
-  // until it next changes, at most wait_ms.
-  int follow_insertion_point(int wait_ms);
   void follow_pointer();
 
   Clock clock_;
-  LateReadPacer frame_pacer_;
   SlotPacer scroll_slots_;
   std::unique_ptr<SdlLibrary> library_;
   std::unique_ptr<Window> window_;
   std::unique_ptr<Speaker> speaker_;
-  std::unique_ptr<TapeInput> replay_;  // null: the keyboard plays
   std::unique_ptr<Controllers> controllers_;        // null: no binding names a controller input
   std::unique_ptr<TestController> test_controller_;  // null: none
   std::string controller_shown_;                    // the name in the title; empty: none
@@ -123,18 +113,11 @@ class SdlPlatform final : public Platform {
   std::string note_shown_;                          // its text in the title; empty: none
   std::filesystem::path screenshot_folder_;
   WindowState window_opened_;
-  InsertionPoint insertion_point_;
   PointerHider pointer_;
   bool pointer_hidden_ = false;
-  TypematicRepeat repeat_;
-  Bindings bindings_;
-  bool typing_line_ = false;     // a line is being entered: bound keys type their characters
   std::optional<int> text_key_;  // the key just pressed, whose text may follow
   bool drop_text_ = false;       // the text that follows comes of the desktop's repeat
-  bool pause_unfocused_;
-  bool minimised_ = false;  // or hidden
-  bool unfocused_ = false;
-  PendingInput pending_;  // what arrived since the game last asked
+  InputHost input_;
   posix::PosixFileStore files_;
 };
 

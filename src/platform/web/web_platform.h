@@ -10,13 +10,10 @@
 #include <string>
 
 #include "platform/binding_table.h"
-#include "platform/insertion_point.h"
+#include "platform/input_host.h"
 #include "platform/pacing.h"
-#include "platform/pending_input.h"
 #include "platform/platform.h"
 #include "platform/tape.h"
-#include "platform/tape_input.h"
-#include "platform/typematic_repeat.h"
 #include "platform/web/browser_clock.h"
 #include "platform/web/browser_file_store.h"
 #include "platform/web/web_canvas.h"
@@ -26,12 +23,12 @@ struct EmscriptenKeyboardEvent;
 
 namespace platform::web {
 
-class WebPlatform final : public Platform {
+class WebPlatform final : public Platform, private InputEvents {
  public:
   // Keys from the keyboard and scores kept; or, given a tape, keys from the tape (Esc
-  // leaves) on a scratch copy of the packed files. The bindings choose the keys that give
-  // the game's keys.
-  explicit WebPlatform(std::optional<Tape> replay, Bindings bindings = default_bindings());
+  // leaves) on a scratch copy of the packed files. The options choose the keys that give
+  // the game's keys and whether the game pauses while the page lacks the focus.
+  explicit WebPlatform(std::optional<Tape> replay, const InputOptions& options = {});
   ~WebPlatform() override;
   WebPlatform(const WebPlatform&) = delete;
   WebPlatform& operator=(const WebPlatform&) = delete;
@@ -52,27 +49,26 @@ class WebPlatform final : public Platform {
   static int on_key_down(int type, const EmscriptenKeyboardEvent* event, void* self);
   static int on_key_up(int type, const EmscriptenKeyboardEvent* event, void* self);
   static int on_resize(int type, const void* event, void* self);
-  static int on_blur(int type, const void* event, void* self);
+  static int on_focus(int type, bool focused, void* self);
+  static int on_visibility(int type, bool visible, void* self);
   bool key_down(const EmscriptenKeyboardEvent& event);  // true: the browser leaves the key
-  InputState wait_replayed(InputSink& sink);
-  double follow_insertion_point(double wait_ms);  // how long the mark stays as it is
-  void add_repeated_stroke();
-  double repeat_wait_ms(double wait_ms) const;  // at most until the next repeat is due
+
+  // What the input host asks of the platform. The page's events come by themselves
+  // while the game waits, so there is nothing to pump.
+  std::int64_t now_ns() override { return clock_.now_ns(); }
+  std::int64_t next_picture_ns() override;
+  void pump_events() override {}
+  void wait_for_event(std::int64_t timeout_ns) override;
+  void sleep_until_read(std::int64_t deadline_ns) override;
+  void show_mark(const TypingCursor& mark, bool redraw) override;
+  void show_paused(bool paused) override;
 
   BrowserClock clock_;
-  SlotPacer frame_slots_{frame_slots_per_s};
   SlotPacer scroll_slots_{scroll_slots_per_s};
-  std::optional<std::int64_t> claimed_slot_;  // the frame slot a key read claimed
   WebCanvas canvas_;
-  InsertionPoint insertion_point_;
   WebSpeaker speaker_{clock_};
-  std::unique_ptr<TapeInput> replay_;  // null: the keyboard plays
   BrowserFileStore files_;
-  PendingInput pending_;  // what arrived since the game last asked
-  Bindings bindings_;
-  bool typing_line_ = false;  // a line is being entered: bound keys type their characters
-  // The keyboard's own repeat, at the desktop's default delay and rate.
-  TypematicRepeat repeat_{min_repeat_delay_ms, repeat_per_s(max_repeat_per_s, frame_slots_per_s)};
+  InputHost input_;
 };
 
 }  // namespace platform::web

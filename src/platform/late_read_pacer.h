@@ -12,18 +12,21 @@
 
 #include "platform/pacing.h"
 
-namespace platform::sdl {
+namespace platform {
 
 class LateReadPacer {
  public:
   static constexpr std::int64_t first_margin_ns = 4'000'000;  // until frames have been measured
-  static constexpr std::int64_t spare_ns = 500'000;           // over the dearest recent frame
-  static constexpr std::size_t frames_measured = 32;          // about a second at 30 a second
+  static constexpr std::int64_t spare_ns = 500'000;   // over the dearest recent frame, by default
+  static constexpr std::size_t frames_measured = 32;  // about a second at 30 a second
 
-  explicit LateReadPacer(int slots_per_s)
+  // `spare`: what a platform keeps over the dearest recent frame, for what it cannot
+  // measure (a display refresh whose time it knows only roughly).
+  explicit LateReadPacer(int slots_per_s, std::int64_t spare = spare_ns)
       : slots_(slots_per_s),
         period_ns_(slots_per_s > 0 ? ns_per_s / slots_per_s : 0),
-        costs_(filled(first_margin_ns - spare_ns)) {}
+        spare_(spare),
+        costs_(filled(std::max<std::int64_t>(first_margin_ns - spare, 0))) {}
 
   // Before a paced key read: the time to read at (at once when that has passed). It
   // claims the next slot for the picture drawn after the read.
@@ -36,11 +39,13 @@ class LateReadPacer {
 
   // A frame's picture is drawn and ready: the time to present it at. It is the slot the
   // read claimed, unless no read claimed one or the claim has lapsed (the picture comes
-  // more than a slot late, after a title or a pause): then the next slot of its own.
-  std::int64_t present_time(std::int64_t now_ns) {
+  // more than a slot late, after a title or a pause): then the next slot of its own, from
+  // `first_slot_ns` (the earliest the picture can be seen; by default now).
+  std::int64_t present_time(std::int64_t now_ns) { return present_time(now_ns, now_ns); }
+  std::int64_t present_time(std::int64_t now_ns, std::int64_t first_slot_ns) {
     const std::optional<std::int64_t> claimed = claimed_slot_;
     claimed_slot_.reset();
-    if (!claimed || now_ns - *claimed > period_ns_) return slots_.next_slot(now_ns);
+    if (!claimed || now_ns - *claimed > period_ns_) return slots_.next_slot(first_slot_ns);
     costs_[next_cost_] = now_ns - read_ns_;
     next_cost_ = (next_cost_ + 1) % costs_.size();
     return *claimed;
@@ -48,7 +53,7 @@ class LateReadPacer {
 
   // How long before its slot a frame reads its key; never more than half a slot.
   std::int64_t margin_ns() const {
-    return std::min(*std::max_element(costs_.begin(), costs_.end()) + spare_ns, period_ns_ / 2);
+    return std::min(*std::max_element(costs_.begin(), costs_.end()) + spare_, period_ns_ / 2);
   }
 
  private:
@@ -60,10 +65,11 @@ class LateReadPacer {
 
   SlotPacer slots_;
   std::int64_t period_ns_;
+  std::int64_t spare_;
   std::array<std::int64_t, frames_measured> costs_;  // from the read to ready, the last frames
   std::size_t next_cost_ = 0;
   std::optional<std::int64_t> claimed_slot_;
   std::int64_t read_ns_ = 0;
 };
 
-}  // namespace platform::sdl
+}  // namespace platform
