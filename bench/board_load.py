@@ -1,0 +1,204 @@
+# The score board under load on loopback: `--clients` threads submit `--tapes` distinct
+# tapes of whole games while `--readers` threads read the board; then every tape must be
+# on the board once. Reports the p50 and p99 time of a board read and of a submission,
+# each against a request that does next to nothing (GET of a missing tape) timed in the
+# same run. With --kill the board is killed (SIGKILL) halfway and started again on the
+# same database: every tape answered 201 must be on the board, and the ones that got no
+# answer are sent again. --postgresql runs it on a throwaway PostgreSQL cluster.
+#   python3 bench/board_load.py BUILD_DIR [--postgresql] [--kill] [--tapes N] [--clients N]
+import argparse
+import http.client
+import json
+import os
+import socket
+import statistics
+import sys
+import tempfile
+import threading
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
+from board_server import Board, fail  # noqa: E402
+
+arguments = argparse.ArgumentParser()
+arguments.add_argument("build_dir")
+arguments.add_argument("--postgresql", action="store_true")
+arguments.add_argument("--kill", action="store_true")
+arguments.add_argument("--tapes", type=int, default=2000)
+arguments.add_argument("--clients", type=int, default=50)
+arguments.add_argument("--readers", type=int, default=10)
+arguments.add_argument("--workers", type=int, default=0, help="the board's replay threads")
+arguments.add_argument("--frames", type=int, default=0,
+                       help="games of a pilot's flight of about N frames (default: short games)")
+options = arguments.parse_args()
+
+
+def free_port():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+pilot_lines = None
+if options.frames:
+    import subprocess
+    pilot_file = os.path.join(tempfile.mkdtemp(prefix="trench-board-pilot-"), "pilot.tape")
+    subprocess.run([os.path.join(options.build_dir, "trench-tapegen"), "--frames",
+                    str(options.frames), pilot_file], check=True, stdout=subprocess.DEVNULL)
+    pilot_lines = "".join(l + "\n" for l in open(pilot_file).read().splitlines()[1:-1])
+
+
+def tape(n):
+    """A whole game of its own: a name, and steering for a number of frames of its own
+    (or the pilot's steering of a long flight)."""
+    if pilot_lines:
+        return (f'0 "L{n:05d}" enter\n' + pilot_lines).encode()
+    steering = "".join(f"{read} {'up' if n % 2 else 'left'}\n" for read in range(20, 20 + n % 80))
+    return (f'0 "L{n:05d}" enter\n' + steering).encode()
+
+
+work = tempfile.mkdtemp(prefix="trench-board-load-")
+cluster = database = None
+if options.postgresql:
+    from postgresql_cluster import Cluster
+    cluster = Cluster()
+    database = cluster.new_database()
+port = free_port()
+board_options = ["--submissions-per-minute", "0", "--max-connections", "256",
+                 "--workers", str(options.workers)]
+
+
+def start():
+    board = Board(options.build_dir, os.path.join(work, "board"), *board_options,
+                  database=database)
+    return board
+
+
+# The board listens on a port of the system's choice; the load goes to that port, and a
+# restarted board gets a new one, which the clients then follow.
+board = start()
+lock = threading.Lock()
+pending = list(range(options.tapes))
+answered = {}      # tape number -> the names the board posted for it
+unanswered = 0     # submissions that got no answer (the board was killed under them)
+submit_times, read_times, idle_times = [], [], []
+failures = []
+done = threading.Event()
+killed_at = options.tapes // 2 if options.kill else None
+
+
+def timed(method, path, body=None, headers=None):
+    connection = http.client.HTTPConnection("127.0.0.1", board.port, timeout=60)
+    began = time.perf_counter()
+    try:
+        connection.request(method, path, body=body, headers=headers or {})
+        response = connection.getresponse()
+        data = response.read()
+        return response.status, data, time.perf_counter() - began
+    finally:
+        connection.close()
+
+
+def submitter():
+    global unanswered
+    while True:
+        with lock:
+            if not pending:
+                return
+            n = pending.pop()
+        try:
+            status, data, took = timed("POST", "/api/games", tape(n), {"Content-Type": "text/plain"})
+        except OSError:
+            with lock:
+                unanswered += 1
+                pending.insert(0, n)  # sent again once the board is back
+            time.sleep(0.05)
+            continue
+        if status != 201:
+            if status == 503:
+                with lock:
+                    pending.insert(0, n)
+                continue
+            with lock:
+                failures.append(f"tape {n}: {status} {data[:100]!r}")
+            return
+        with lock:
+            answered[n] = [g["name"] for g in json.loads(data)["games"]]
+            submit_times.append(took)
+
+
+def reader():
+    while not done.is_set():
+        try:
+            status, _, took = timed("GET", "/api/board?limit=100")
+            _, _, idle = timed("GET", "/api/tapes/999999999")
+        except OSError:
+            time.sleep(0.05)
+            continue
+        if status == 200:
+            with lock:
+                read_times.append(took)
+                idle_times.append(idle)
+
+
+began = time.monotonic()
+threads = [threading.Thread(target=submitter) for _ in range(options.clients)]
+readers = [threading.Thread(target=reader) for _ in range(options.readers)]
+for t in threads + readers:
+    t.start()
+restarts = 0
+if killed_at is not None:
+    while len(answered) < killed_at:
+        time.sleep(0.01)
+    board.process.kill()
+    board.process.wait()
+    restarts = 1
+    time.sleep(0.2)
+    board = start()
+for t in threads:
+    t.join()
+elapsed = time.monotonic() - began
+done.set()
+for t in readers:
+    t.join()
+
+if failures:
+    fail(failures[0])
+rows = []
+offset = 0
+while True:
+    page = json.loads(timed("GET", f"/api/board?limit=1000&offset={offset}")[1])
+    rows += page
+    offset += len(page)
+    if len(page) < 1000:
+        break
+names = [r["name"] for r in rows]
+expected = {f"L{n:05d}" for n in range(options.tapes)}
+if len(names) != len(set(names)):
+    fail(f"games on the board twice: {len(names) - len(set(names))}")
+if set(names) != expected:
+    fail(f"tapes missing from the board: {sorted(expected - set(names))[:10]}")
+if any(set(answered[n]) - set(names) for n in answered):
+    fail("a tape answered 201 is not on the board")
+board.stop()
+if cluster:
+    cluster.stop()
+
+
+def quantile(values, q):
+    return statistics.quantiles(values, n=100, method="inclusive")[q - 1] * 1000
+
+
+idle50 = quantile(idle_times, 50)
+print(f"{'SQLite' if not options.postgresql else 'PostgreSQL'}"
+      f"{', SIGKILL halfway and restart' if options.kill else ''}: {options.tapes} tapes from"
+      f" {options.clients} clients in {elapsed:.1f} s ({options.tapes / elapsed:.0f} a second),"
+      f" {len(read_times)} board reads by {options.readers} readers"
+      f" ({options.workers or os.cpu_count()} replay threads); each tape on the board once"
+      + (f"; {unanswered} submissions cut off by the kill, sent again" if options.kill else ""))
+scores = sorted({r["score"] for r in rows})
+print(f"  {len(scores)} different scores from {scores[0]} to {scores[-1]}")
+for what, values in (("board read (100 rows)", read_times), ("submission", submit_times),
+                     ("missing tape (reference)", idle_times)):
+    p50, p99 = quantile(values, 50), quantile(values, 99)
+    print(f"  {what:26} p50 {p50:7.2f} ms  p99 {p99:7.2f} ms  p50 {p50 / idle50:6.1f} x reference")
