@@ -2,7 +2,8 @@
 // The page hands over a tape when it replays one (read as the desktop reads a tape
 // file), the parameters of its address (settings, as lines of the settings file would
 // give them) and whether to fly one flight alone; the keys of a game played at the
-// keyboard are recorded as a tape that the page offers for download.
+// keyboard are recorded as a tape that the page offers for download, and that it may
+// send to a score board at every game over.
 #include <emscripten.h>
 
 #include <cstdint>
@@ -15,6 +16,7 @@
 
 #include "app/game_run.h"
 #include "devices/program.h"
+#include "flight/game_state.h"
 #include "platform/tape.h"
 #include "platform/web/web_platform.h"
 #include "settings/setting_values.h"
@@ -62,7 +64,18 @@ EM_JS(void, page_note, (const char* text), { Module.trenchPage.note(UTF8ToString
 EM_JS(void, page_game_ended, (int status, const char* how, const char* problem), {
   Module.trenchPage.gameEnded(status, UTF8ToString(how), problem ? UTF8ToString(problem) : "");
 });
+// A game over: the page may send the session's tape so far to a score board.
+EM_JS(void, page_game_over, (), { Module.trenchPage.gameOver(); });
 // clang-format on
+
+// Tells the page of every game over: the flight frame that makes no key read.
+class GameOvers final : public flight::FlightObserver {
+ public:
+  void flight_started(flight::Game&) override {}
+  void frame_ended(flight::Game& game) override {
+    if (!game.frame.read) page_game_over();
+  }
+};
 
 std::optional<std::string> page_text(const char* name, int index = -1) {
   std::uint8_t* held = page_string(name, index);
@@ -125,7 +138,8 @@ int main() {
                                                         .repeat_per_s = chosen.repeat_per_s,
                                                         .pause_unfocused = chosen.pause_unfocused,
                                                         .bindings = chosen.bindings});
-  app::GameRun run(platform);
+  GameOvers game_overs;
+  app::GameRun run(platform, replaying ? nullptr : &game_overs);
   if (!replaying) run.record_to(recorded_tape_name);
   const devices::RunResult result =
       run.play(page_flight_only() != 0 ? app::Play::flight_only : app::Play::cycle);

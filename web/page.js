@@ -35,7 +35,7 @@
   const maxRecorded = 100000;  // frames kept for the measurements
   const query = new URLSearchParams(location.search);
   // The address's parameters that are not settings.
-  const pageParameters = ['tape', 'flight-only'];
+  const pageParameters = ['tape', 'flight-only', 'board'];
 
   const page = {
     // ?tape=URL replays a tape; ?flight-only flies one flight alone, as --flight-only does.
@@ -187,6 +187,10 @@
       else if (box.requestFullscreen) box.requestFullscreen().catch(() => {});
     },
 
+    // At every game over the tape so far may go to a score board (page_board.js).
+    board: null,
+    gameOver() { if (this.board) this.board.gameOver(); },
+
     note,
     ended: null,  // the exit status once the game has ended
     endedHow: '',  // the runner's end words: "esc", "tape-end", "error File not found", ...
@@ -244,6 +248,8 @@
     else note('No tape yet: the keys of this game are recorded as you play.');
   });
   if (window.trenchTouch) window.trenchTouch(page);
+  // Not for a replay: its tape is a board's or the player's already.
+  if (window.trenchBoard && page.tapeAddress === null) page.board = window.trenchBoard(page, query);
 
   // Once the page has been seen, it starts and plays without the network.
   if (navigator.serviceWorker && window.isSecureContext) {

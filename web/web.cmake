@@ -38,7 +38,7 @@ target_link_options(trench PRIVATE
   -sEXPORTED_FUNCTIONS=_main,_malloc,_free)
 set_target_properties(trench PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${TRENCH_PAGE_DIR})
 
-set(PAGE_FILES index.html page.js page_store.js page_touch.js manifest.webmanifest)
+set(PAGE_FILES index.html page.js page_store.js page_touch.js page_board.js manifest.webmanifest)
 foreach(page_file ${PAGE_FILES})
   add_custom_command(
     OUTPUT ${TRENCH_PAGE_DIR}/${page_file}
