@@ -43,8 +43,8 @@ TEST(BoardReply, TellsWhatTheBoardSaid) {
       {"taken, no new game", 201, R"({"tape":"17","games":[]})", BoardReply::Kind::taken,
        "the board already has these games"},
       {"a name with control bytes is shown without them", 201,
-       "{\"games\":[{\"name\":\"A\\u001b[2Jb\\nc\",\"score\":5,\"rank\":9}]}", BoardReply::Kind::taken,
-       "rank 9: A[2Jb, 5"},
+       "{\"games\":[{\"name\":\"A\\u001b[2Jb\\nc\",\"score\":5,\"rank\":9}]}",
+       BoardReply::Kind::taken, "rank 9: A[2Jb, 5"},
       {"201 that is no board's answer", 201, "<html>hello</html>", BoardReply::Kind::failed,
        "the board's answer is not what a board says"},
       {"a game without its rank", 201, R"({"games":[{"name":"A","score":5}]})",
@@ -73,7 +73,8 @@ TEST(BoardReply, TellsWhatTheBoardSaid) {
 
 TEST(BoardReply, SendsToTheBoardsGamesAddress) {
   EXPECT_EQ(submit::games_url("http://127.0.0.1:8370"), "http://127.0.0.1:8370/api/games");
-  EXPECT_EQ(submit::games_url("http://board.example/trench/"), "http://board.example/trench/api/games");
+  EXPECT_EQ(submit::games_url("http://board.example/trench/"),
+            "http://board.example/trench/api/games");
   EXPECT_TRUE(submit::is_http_url("https://board.example"));
   EXPECT_FALSE(submit::is_http_url("file:///etc/passwd"));
   EXPECT_FALSE(submit::is_http_url("http://"));
@@ -113,20 +114,21 @@ TEST(TapeQueue, KeepsTheLatestTapeOfEachSessionWithinItsBound) {
 class StandInBoard {
  public:
   explicit StandInBoard(std::chrono::seconds hold = std::chrono::seconds(0)) {
-    server_.Post("/api/games", [this, hold](const httplib::Request& request, httplib::Response& response) {
-      if (hold.count() > 0) {
-        std::unique_lock lock(mutex_);
-        released_.wait_for(lock, hold, [this] { return stopping_; });
-      }
-      std::lock_guard lock(mutex_);
-      tapes_.push_back(request.body);
-      response.status = request.body.find("enter") == std::string::npos ? 422 : 201;
-      response.set_content(response.status == 201
-                               ? R"({"tape":"1","games":[{"name":"Joe","score":)" +
-                                     std::to_string(request.body.size()) + R"(,"rank":1}]})"
-                               : "the tape finishes no game",
-                           response.status == 201 ? "application/json" : "text/plain");
-    });
+    server_.Post(
+        "/api/games", [this, hold](const httplib::Request& request, httplib::Response& response) {
+          if (hold.count() > 0) {
+            std::unique_lock lock(mutex_);
+            released_.wait_for(lock, hold, [this] { return stopping_; });
+          }
+          std::lock_guard lock(mutex_);
+          tapes_.push_back(request.body);
+          response.status = request.body.find("enter") == std::string::npos ? 422 : 201;
+          response.set_content(response.status == 201
+                                   ? R"({"tape":"1","games":[{"name":"Joe","score":)" +
+                                         std::to_string(request.body.size()) + R"(,"rank":1}]})"
+                                   : "the tape finishes no game",
+                               response.status == 201 ? "application/json" : "text/plain");
+        });
     port_ = server_.bind_to_any_port("127.0.0.1");
     thread_ = std::thread([this] { server_.listen_after_bind(); });
   }
@@ -173,7 +175,8 @@ class Reports {
         if (line.starts_with(start)) return true;
       return false;
     };
-    if (added_.wait_for(lock, std::chrono::seconds(60), found)) return ::testing::AssertionSuccess();
+    if (added_.wait_for(lock, std::chrono::seconds(60), found))
+      return ::testing::AssertionSuccess();
     std::string all;
     for (const std::string& line : lines_) all += "\n  " + line;
     return ::testing::AssertionFailure() << "no \"" << start << "\" among:" << all;
@@ -244,7 +247,8 @@ TEST(BoardSender, TheEndDoesNotWaitForABoardThatNeverAnswers) {
   }
   EXPECT_LT(std::chrono::steady_clock::now() - start, hold / 2) << "the end waited for the board";
   std::string problem;
-  EXPECT_EQ(submit::TapeQueue(dir.path).tape_of("20260101T000000Z-1", problem), "0 \"Joe\" enter\n");
+  EXPECT_EQ(submit::TapeQueue(dir.path).tape_of("20260101T000000Z-1", problem),
+            "0 \"Joe\" enter\n");
 }
 
 }  // namespace

@@ -16,8 +16,7 @@
 namespace {
 
 constexpr settings::ToolHelp help{
-    "trench-submit",
-    "Usage: trench-submit [OPTION]... TAPE [URL]\n",
+    "trench-submit", "Usage: trench-submit [OPTION]... TAPE [URL]\n",
     "Send a tape recorded by the game (its folder keeps the last session's as last.tape)\n"
     "to the score board at URL, which replays it and ranks each game it finishes; prints\n"
     "each game's rank, score and name as the board gives them.\n"
@@ -58,15 +57,16 @@ int main(int argc, char** argv) {
     }
   }
   if (operands.empty() || operands.size() > 2) {
-    return settings::usage_error(help, operands.empty() ? "needs a tape to send"
-                                                        : "takes a tape and a board's URL only");
+    return settings::usage_error(
+        help, operands.empty() ? "needs a tape to send" : "takes a tape and a board's URL only");
   }
   const std::string board = operands.size() == 2 ? operands[1] : board_setting();
   if (board.empty()) {
     return settings::usage_error(help, "needs the board's URL (or the game's board setting)");
   }
   if (!submit::is_http_url(board)) {
-    return settings::usage_error(help, "the board \"" + board + "\" is no http:// or https:// address");
+    return settings::usage_error(help,
+                                 "the board \"" + board + "\" is no http:// or https:// address");
   }
   std::string tape;
   try {

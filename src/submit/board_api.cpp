@@ -28,7 +28,8 @@ std::string reason_of(std::string_view body) {
   const nlohmann::json json = nlohmann::json::parse(body, nullptr, false);
   if (json.is_object()) {
     for (const char* key : {"error", "message", "reason"}) {
-      if (json.contains(key) && json[key].is_string()) return one_line(json[key].get<std::string>());
+      if (json.contains(key) && json[key].is_string())
+        return one_line(json[key].get<std::string>());
     }
   }
   return one_line(body);
@@ -42,8 +43,8 @@ BoardReply taken(std::string_view body) {
   if (!json.is_object() || !json.contains("games") || !json["games"].is_array()) return reply;
   for (const nlohmann::json& game : json["games"]) {
     if (!game.is_object() || !game.contains("name") || !game["name"].is_string() ||
-        !game.contains("score") || !game["score"].is_number_integer() ||
-        !game.contains("rank") || !game["rank"].is_number_integer()) {
+        !game.contains("score") || !game["score"].is_number_integer() || !game.contains("rank") ||
+        !game["rank"].is_number_integer()) {
       return reply;
     }
     reply.games.push_back({one_line(game["name"].get<std::string>()),
@@ -72,12 +73,13 @@ BoardReply read_reply(long status, std::string_view body) {
   std::string reason = reason_of(body);
   if (status == 400 || status == 422) {
     reply.kind = BoardReply::Kind::refused;
-    reply.reason = reason.empty() ? "the board refused the tape (" + std::to_string(status) + ")"
-                                  : reason;
+    reply.reason =
+        reason.empty() ? "the board refused the tape (" + std::to_string(status) + ")" : reason;
     return reply;
   }
   reply.kind = BoardReply::Kind::failed;
-  reply.reason = "the board answered " + std::to_string(status) + (reason.empty() ? "" : ": " + reason);
+  reply.reason =
+      "the board answered " + std::to_string(status) + (reason.empty() ? "" : ": " + reason);
   return reply;
 }
 
@@ -92,7 +94,8 @@ std::optional<std::string> fetch_tape(HttpClient& client, const std::string& url
                                       std::string& problem) {
   HttpAnswer answer = client.get(url, platform::max_tape_bytes);
   if (answer.too_large) {
-    problem = "it is larger than " + std::to_string(platform::max_tape_bytes) + " bytes, more than any tape";
+    problem = "it is larger than " + std::to_string(platform::max_tape_bytes) +
+              " bytes, more than any tape";
     return std::nullopt;
   }
   if (!answer.answered) {
@@ -101,7 +104,8 @@ std::optional<std::string> fetch_tape(HttpClient& client, const std::string& url
   }
   if (answer.status != 200) {
     const std::string reason = reason_of(answer.body);
-    problem = "the board answered " + std::to_string(answer.status) + (reason.empty() ? "" : ": " + reason);
+    problem = "the board answered " + std::to_string(answer.status) +
+              (reason.empty() ? "" : ": " + reason);
     return std::nullopt;
   }
   return std::move(answer.body);

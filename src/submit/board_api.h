@@ -27,9 +27,9 @@ struct BoardReply {
     failed,   // no answer, or any other: the board is down or busy; worth sending again later
   };
   Kind kind = Kind::failed;
-  std::string tape;               // taken: the tape's ID on the board
-  std::vector<BoardGame> games;   // taken: its games, as the board lists them
-  std::string reason;             // refused or failed: one line
+  std::string tape;              // taken: the tape's ID on the board
+  std::vector<BoardGame> games;  // taken: its games, as the board lists them
+  std::string reason;            // refused or failed: one line
 };
 
 // The board's address for sending tapes to: URL/api/games.

@@ -19,7 +19,8 @@ std::unique_ptr<BoardLink> BoardLink::open(const std::string& board,
                                            const devices::SessionTape& tape,
                                            platform::TitleNote& title) {
   if (!is_http_url(board)) {
-    std::fprintf(stderr, "trench: the board \"%s\" is no http:// or https:// address; no tape is sent\n",
+    std::fprintf(stderr,
+                 "trench: the board \"%s\" is no http:// or https:// address; no tape is sent\n",
                  board.c_str());
     return nullptr;
   }

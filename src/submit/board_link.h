@@ -22,8 +22,7 @@ class BoardLink {
   BoardLink(const std::string& board, const devices::SessionTape& tape, platform::TitleNote& title);
 
   // None when `board` is no http:// or https:// address (said on the standard error).
-  static std::unique_ptr<BoardLink> open(const std::string& board,
-                                         const devices::SessionTape& tape,
+  static std::unique_ptr<BoardLink> open(const std::string& board, const devices::SessionTape& tape,
                                          platform::TitleNote& title);
 
   // Hears of the game overs.

@@ -130,8 +130,8 @@ void BoardSender::State::tell(const std::string& line) {
   if (report) report(line);
 }
 
-BoardSender::BoardSender(std::string board, std::filesystem::path queue_folder,
-                         std::string session, Report report, SenderTiming timing)
+BoardSender::BoardSender(std::string board, std::filesystem::path queue_folder, std::string session,
+                         Report report, SenderTiming timing)
     : timing_(timing),
       state_(std::make_shared<State>(std::move(board), std::move(queue_folder), std::move(session),
                                      std::move(report), timing)) {

@@ -21,11 +21,11 @@ class HttpLibrary {
 };
 
 struct HttpAnswer {
-  bool answered = false;  // false: no answer came (the error says why)
-  long status = 0;        // the HTTP status of the answer
-  std::string body;       // at most the limit asked for
-  bool too_large = false; // the answer went on past the limit (and was cut off there)
-  std::string error;      // one line, when not answered or too large
+  bool answered = false;   // false: no answer came (the error says why)
+  long status = 0;         // the HTTP status of the answer
+  std::string body;        // at most the limit asked for
+  bool too_large = false;  // the answer went on past the limit (and was cut off there)
+  std::string error;       // one line, when not answered or too large
 };
 
 // How long a transfer may take: to connect, and in all.

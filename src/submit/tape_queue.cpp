@@ -57,7 +57,8 @@ std::vector<std::string> TapeQueue::put(const std::string& session, std::string_
 std::optional<std::string> TapeQueue::tape_of(const std::string& session,
                                               std::string& problem) const {
   platform::posix::PosixFileStore files;
-  const platform::FileRead read = files.read_file(file_of(session).string(), platform::max_tape_bytes);
+  const platform::FileRead read =
+      files.read_file(file_of(session).string(), platform::max_tape_bytes);
   if (read.status == platform::FileStatus::not_found) return std::nullopt;
   if (!read.ok()) {
     problem = "cannot read " + file_of(session).string() + ": " + read.reason;
