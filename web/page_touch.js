@@ -23,7 +23,7 @@ window.trenchTouch = function (page) {
     const release = (event) => {
       if (held !== event.pointerId) return;
       held = null;
-      button.classList.remove('down');
+      button.classList.remove('pressed');
       key('keyup', code, text);
       letSoundStart();
     };
@@ -32,7 +32,7 @@ window.trenchTouch = function (page) {
       if (held !== null) return;
       held = event.pointerId;
       button.setPointerCapture(event.pointerId);
-      button.classList.add('down');
+      button.classList.add('pressed');
       key('keydown', code, text);
     });
     button.addEventListener('pointerup', release);
