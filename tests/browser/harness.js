@@ -114,6 +114,21 @@ async function launch(workDir, {extraArgs = [], preferences = null} = {}) {
   });
 }
 
+// Debian's firefox-esr through WebDriver BiDi, its profile in `workDir`; `prefs` are
+// Firefox preferences for the profile. Null when there is no firefox-esr.
+async function launchFirefox(workDir, prefs = {}) {
+  const firefox = findProgram(['firefox-esr', 'firefox']);
+  if (!firefox) return null;
+  return puppeteer.launch({
+    product: 'firefox',
+    protocol: 'webDriverBiDi',
+    executablePath: firefox,
+    headless: true,
+    userDataDir: fs.mkdtempSync(path.join(workDir, 'firefox-')),
+    extraPrefsFirefox: prefs,
+  });
+}
+
 // A page in a window of its own: tabs behind another get no animation frames, and the
 // game's pictures wait for them.
 async function newWindow(browser) {
@@ -197,6 +212,6 @@ function frameDigests(dir) {
 }
 
 module.exports = {
-  fail, sleep, digest, serve, findProgram, launch, openPage, until, pageWords, storedScores,
+  fail, sleep, digest, serve, findProgram, launch, launchFirefox, openPage, until, pageWords, storedScores,
   memoryFile, shot, runHeadless, frameDigests,
 };
