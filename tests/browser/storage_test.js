@@ -29,7 +29,8 @@ async function twoTabs(origin) {
   const browser = await launch(workDir, {extraArgs: [`--host-resolver-rules=MAP ${host} 127.0.0.1`]});
   try {
     const tabs = [];
-    for (let i = 0; i < 3; ++i) tabs.push(await openPage(browser, origin + '/', {ownWindow: true}));
+    // Side by side, each plays on while another window has the focus.
+    for (let i = 0; i < 3; ++i) tabs.push(await openPage(browser, origin + '/?pause-unfocused=no', {ownWindow: true}));
     const secure = await tabs[0].evaluate(() => [window.isSecureContext, !!navigator.locks]);
     if (secure[0] !== false || secure[1] !== false) {
       fail(`${origin} is a secure context (${secure}): the test needs one that is not`);
