@@ -14,7 +14,7 @@ fuzz_packages=(clang libclang-rt-14-dev python3)
 # Debian's emscripten only suggests the cmake and ninja that emcmake drives.
 web_packages=(emscripten nodejs python3 cmake ninja-build)
 # The page's tests: a real browser, and npm for the puppeteer-core that drives it.
-browser_test_packages=(chromium)
+browser_test_packages=(chromium firefox-esr)
 # A node from elsewhere brings its own npm (and refuses Debian's); Debian's node needs it.
 command -v npm >/dev/null || browser_test_packages+=(npm)
 package_packages=(dpkg-dev file lintian)
