@@ -1,9 +1,11 @@
 #include "platform/sdl/test_controller.h"
 
+#include <algorithm>
 #include <charconv>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <utility>
 
 namespace platform::sdl {
 
@@ -58,8 +60,26 @@ TestController::TestController(const std::string& script_path) {
 TestController::~TestController() { unplug(); }
 
 void TestController::play(std::int64_t since_start_ns, FrameLog* log) {
+  // SDL tells the game of a virtual control's change only by comparing its state at each
+  // update: a press and its release played between two updates would never be seen. So a
+  // step on a control that this call has already moved (or a plug after an unplug) waits
+  // for the next call, as a real controller's quick press and release both arrive.
+  std::vector<std::pair<Step::Kind, int>> moved;
+  const auto moves = [](const Step& step) {
+    switch (step.kind) {
+      case Step::Kind::press:
+      case Step::Kind::release:
+        return std::pair{Step::Kind::press, step.control};
+      case Step::Kind::axis:
+        return std::pair{Step::Kind::axis, step.control};
+      default:
+        return std::pair{Step::Kind::plug, 0};
+    }
+  };
   for (; next_ < steps_.size() && steps_[next_].at_ns <= since_start_ns; ++next_) {
     const Step& step = steps_[next_];
+    if (std::find(moved.begin(), moved.end(), moves(step)) != moved.end()) break;
+    moved.push_back(moves(step));
     switch (step.kind) {
       case Step::Kind::press:
       case Step::Kind::release:
