@@ -22,13 +22,14 @@ play_and_check() {
   mkdir "$dir"
   start_game SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$dir/audio.raw" TRENCH_RECORD="$dir/keys.tape" \
     "$@"
+  # Each key waits for the screen that takes it.
+  wait_for_screen title 30 "$name-title"
   for cycle in $(seq "$cycles"); do
     xdotool key Return
-    wait_until_flight 0 10 || fail "$name, cycle $cycle: no flight after Return at the title"
-    wait_until_flight 1 120 || fail "$name, cycle $cycle: the flight did not end within 120 s"
-    sleep 0.5
+    wait_for_screen flight 30 "$name-flight-$cycle"
+    wait_for_screen scores 120 "$name-scores-$cycle"
     xdotool key Escape
-    sleep 1
+    wait_for_screen title 30 "$name-title-$cycle"
   done
   expect_running "the end"
   kill -TERM "$game_pid"

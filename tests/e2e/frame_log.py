@@ -35,6 +35,24 @@ def pictures(path):
             yield picture
 
 
+def repeated_strokes(read_ns, pressed_ns, released_ns, delay_ms, per_s):
+    """The strokes that a key held from pressed_ns to released_ns gives at the reads made
+    at the times read_ns, by the game's own repeat: one at the first read of the hold, then
+    one at each read that finds a repeat due: the first after the delay, the next a period
+    on, or after a late read half a period on at the earliest. A machine too busy to read
+    on time gets fewer strokes; this counts those it should get at the reads it made."""
+    period_ns = 1e9 / per_s
+    reads = sorted(t for t in read_ns if pressed_ns <= t <= released_ns)
+    if not reads:
+        return 0
+    count, due_ns = 1, reads[0] + delay_ms * 1e6
+    for t in reads[1:]:
+        if t >= due_ns:
+            count += 1
+            due_ns = max(due_ns + period_ns, t + period_ns / 2)
+    return count
+
+
 def notes(path, prefix):
     """The notes that start with prefix and end with "at NS": (the text between, NS)."""
     found = []

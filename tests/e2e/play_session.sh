@@ -11,24 +11,6 @@ build_dir=$(cd "$1" && pwd)
 source_dir=$(cd "$2" && pwd)
 source "$source_dir/tests/e2e/window_session.bash"
 
-# Takes screenshots until one shows the given screen, for up to $2 seconds; keeps the
-# last one as shot-$3.png.
-wait_for_screen() {
-  local kind=$1 seconds=$2 shot=$work_dir/shot-$3
-  local deadline=$((SECONDS + seconds))
-  while :; do
-    expect_running "the $3 screen"
-    if timeout 10 import -window "$window" "$shot.png" &&
-      convert "$shot.png" -depth 8 "$shot.ppm" &&
-      python3 "$source_dir/tests/e2e/play_screens.py" "$kind" "$shot.ppm" >"$shot.txt"; then
-      echo "$3: $(cat "$shot.txt")"
-      return
-    fi
-    [ "$SECONDS" -lt "$deadline" ] || fail "no $kind screen within $seconds s: $(cat "$shot.txt")"
-    sleep 0.3
-  done
-}
-
 start_x_server
 export TRENCH_RECORD="$work_dir/tape.txt"
 start_game

@@ -54,9 +54,6 @@ steps = dict(frame_log.notes(f"{work}/frames.log", "test controller: "))
 def strokes(stroke, start, end):
     return [p for p in reads if start <= p.read_ns <= end and stroke in p.strokes]
 
-def expected(seconds, delay_s=0.25, per_s=15):
-    return 1 + int((seconds - delay_s) * per_s)
-
 problems = []
 key_pressed, key_released = map(int, open(f"{work}/key.txt").read().split())
 holds = {
@@ -66,8 +63,9 @@ holds = {
 for name, (pressed, released) in holds.items():
     read = strokes(right, pressed, released + 2 * frame_ns)
     count = sum(p.strokes.count(right) for p in read)
-    want = expected((released - pressed) / 1e9)
-    print(f"{name}: {count} strokes in {(released - pressed) / 1e9:.3f} s (the rate gives {want})")
+    want = frame_log.repeated_strokes([p.read_ns for p in reads], pressed, released, 250, 15)
+    print(f"{name}: {count} strokes in {(released - pressed) / 1e9:.3f} s "
+          f"(the rate gives {want} at the game's reads)")
     if abs(count - want) > 2:
         problems.append(f"{name} gave {count} strokes, not about {want}")
     if any(p.strokes.count(right) > 1 for p in read):

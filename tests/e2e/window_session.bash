@@ -88,21 +88,54 @@ start_game() {
   (cd "$work_dir" && exec env SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME="$work_dir/config" "$@" \
     "$build_dir/trench" --data-dir "$work_dir" 2>"$work_dir/stderr.txt") &
   game_pid=$!
-  # The first window found can be gone a moment later (SDL may make the window again for
-  # its renderer, a window manager wraps it), and a search that meets a window as it goes
-  # fails with an X error, so a search that finds nothing or a window that cannot be
-  # focused is tried again. Its title names the game controller played, if any.
+  find_game_window
+}
+
+# Sets window to the game's window once it shows a picture and has the keyboard focus.
+# SDL may make its first window again for its renderer, and a window manager wraps it, so
+# a window is taken only once the game has drawn in it: that one stays. Fails if the game
+# ends first, or shows nothing for a minute.
+find_game_window() {
+  local found deadline=$((SECONDS + 60))
   window=
-  for _ in 1 2 3 4 5; do
-    window=$(timeout 10 xdotool search --sync --name '^trench($| )' 2>/dev/null | head -n1) || true
-    if [ -n "$window" ]; then
-      timeout 10 xdotool windowfocus --sync "$window" 2>/dev/null && return 0
+  while :; do
+    expect_running "its window showed a picture"
+    found=$(xdotool search --onlyvisible --name '^trench($| )' 2>/dev/null | head -n1) || true
+    if [ -n "$found" ] && window_drawn "$found" &&
+      timeout 10 xdotool windowfocus --sync "$found" 2>/dev/null; then
+      window=$found
+      return 0
     fi
-    expect_running "its window could be focused"
-    sleep 0.2
+    [ "$SECONDS" -lt "$deadline" ] ||
+      fail "the game's window showed no picture within a minute (window: ${found:-none})"
+    sleep 0.1
   done
-  [ -n "$window" ] || fail "the game's window did not appear"
-  fail "cannot focus the game's window"
+}
+
+# True once window $1 shows anything but black.
+window_drawn() {
+  timeout 10 import -window "$1" "$work_dir/drawn.png" 2>/dev/null &&
+    convert "$work_dir/drawn.png" -depth 8 "$work_dir/drawn.ppm" 2>/dev/null &&
+    python3 -c 'import sys; f = open(sys.argv[1], "rb").read().split(maxsplit=4)
+sys.exit(0 if f[4].strip(b"\0") else 1)' "$work_dir/drawn.ppm"
+}
+
+# Takes screenshots until one shows the screen $1 (title, flight or scores, as
+# play_screens.py tells them), for up to $2 seconds; keeps the last one as shot-$3.png.
+wait_for_screen() {
+  local kind=$1 seconds=$2 shot=$work_dir/shot-$3
+  local deadline=$((SECONDS + seconds))
+  while :; do
+    expect_running "the $3 screen"
+    if timeout 10 import -window "$window" "$shot.png" &&
+      convert "$shot.png" -depth 8 "$shot.ppm" &&
+      python3 "$source_dir/tests/e2e/play_screens.py" "$kind" "$shot.ppm" >"$shot.txt"; then
+      echo "$3: $(cat "$shot.txt")"
+      return
+    fi
+    [ "$SECONDS" -lt "$deadline" ] || fail "no $kind screen within $seconds s: $(cat "$shot.txt")"
+    sleep 0.3
+  done
 }
 
 # Waits up to 10 seconds for the window's title to be $1, the title $2 should have given.

@@ -18,9 +18,7 @@ run_game() {
   (cd "$work_dir" && exec env SDL_AUDIODRIVER=dummy "$build_dir/trench" "$@" \
     2>>"$work_dir/stderr.txt") &
   game_pid=$!
-  window=$(timeout 10 xdotool search --sync --name '^trench$' | head -n1) || true
-  [ -n "$window" ] || fail "the game's window did not appear"
-  sleep 0.5
+  find_game_window
 }
 
 # Ends the game as closing it would, and waits for it.
@@ -34,16 +32,27 @@ window_size() {
   xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: //p'
 }
 
+# Waits for the window to be $1 in size ($2 says why it should be): the game has then seen
+# everything that came before, since it takes the window system's events in order.
+wait_for_size() {
+  local deadline=$((SECONDS + 30))
+  until [ "$(window_size)" = "$1" ]; do
+    expect_running "$2"
+    [ "$SECONDS" -lt "$deadline" ] || fail "the window is $(window_size), not $1, after $2"
+    sleep 0.1
+  done
+}
+
 start_x_server
 mkdir -p "$(dirname "$conf")"
 printf '# my own comment\nscale = sharp\n' >"$conf"
 run_game
 cmp "$data/ql.pic" "$build_dir/share/trench/ql.pic" || fail "ql.pic was not seeded"
 cmp "$data/scores.txt" "$build_dir/share/trench/scores.txt" || fail "scores.txt was not seeded"
+screen=$(xdpyinfo | sed -n 's/^ *dimensions: *\([0-9]*x[0-9]*\) pixels.*/\1/p')
 xdotool windowsize "$window" 800 600
-sleep 0.5
 xdotool key F11
-sleep 0.5
+wait_for_size "$screen" "the resizing and F11"
 end_game
 grep -qx 'fullscreen = yes' "$conf" || fail "full screen not remembered: $(cat "$conf")"
 grep -qx 'size = 800x600' "$conf" || fail "the size not remembered: $(cat "$conf")"
@@ -56,11 +65,9 @@ grep -qx 'size = 800x600' "$conf" || fail "the size not remembered: $(cat "$conf
 { cat "$build_dir/share/trench/ql.pic"; printf 'mine'; } >"$work_dir/own.pic"
 cp "$work_dir/own.pic" "$data/ql.pic"
 run_game
-screen=$(xdpyinfo | sed -n 's/^ *dimensions: *\([0-9]*x[0-9]*\) pixels.*/\1/p')
-[ "$(window_size)" = "$screen" ] || fail "the window is $(window_size), not full screen ($screen)"
+wait_for_size "$screen" "a start in full screen"
 xdotool key F11
-sleep 0.5
-[ "$(window_size)" = 800x600 ] || fail "the window is $(window_size), not 800x600"
+wait_for_size 800x600 "F11 in full screen"
 end_game
 cmp "$data/ql.pic" "$work_dir/own.pic" || fail "the player's ql.pic was overwritten"
 grep -qx 'fullscreen = no' "$conf" || fail "the run did not open in full screen: $(cat "$conf")"
@@ -70,7 +77,7 @@ grep -qx 'fullscreen = no' "$conf" || fail "the run did not open in full screen:
 cp "$conf" "$work_dir/conf.before"
 run_game --window --record keys.tape
 xdotool key F11
-sleep 0.5
+wait_for_size "$screen" "F11 in a --window run"
 end_game
 cmp "$conf" "$work_dir/conf.before" || fail "--window changed the settings file: $(cat "$conf")"
 [ -f "$work_dir/keys.tape" ] && [ ! -e "$data/keys.tape" ] ||
