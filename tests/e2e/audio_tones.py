@@ -1,12 +1,15 @@
 #!/usr/bin/env python3
 """Checks the wall tones in a recording of the game's sound against a headless trace.
 
-usage: audio_tones.py AUDIO TRACE
+usage: audio_tones.py AUDIO TRACE [FRAME_LOG]
 
 AUDIO holds the raw samples the sound device was given: 48 kHz, signed 16-bit
 little-endian, mono. TRACE is trench-headless's trace of the same keys. Every frame
 with wall contacts queues its notes at once, so each such frame must be one run of
-sound holding as many wall tones as the frame has notes, runs parted by silence:
+sound holding as many wall tones as the frame has notes, runs parted by silence. With
+the game's FRAME_LOG, frames that the game showed so close together that the later
+one's notes came while the earlier one's still sounded (a busy machine's late frame
+and the one that caught up) may be heard as one run holding the notes of both:
 
 - a run is a 200.03 Hz square wave (1,193,182 / 5,965 Hz, half periods of 119.98
   samples) of two levels +A and -A, silence being exactly 0;
@@ -21,6 +24,7 @@ The runs must be the trace's frames with contacts, in order, each with the same
 number of notes.
 """
 import json
+import os
 import statistics
 import sys
 from array import array
@@ -34,6 +38,12 @@ TIMER_PERIOD_TICKS = 2_048
 HALF_PERIOD_SAMPLES = WALL_DIVISOR / 2 / PIT_CLOCK_HZ * SAMPLE_RATE_HZ  # 119.98
 TONE_SAMPLES = WALL_PERIODS * TIMER_PERIOD_TICKS / PIT_CLOCK_HZ * SAMPLE_RATE_HZ  # 247.16
 WALL_HZ = PIT_CLOCK_HZ / WALL_DIVISOR
+# A note that starts the sound sounds half a 512-sample buffer after it is queued, and
+# one queued up to a timer period after the sound's end still joins it.
+LEAD_SAMPLES = 256
+JOIN_SAMPLES = TIMER_PERIOD_TICKS / PIT_CLOCK_HZ * SAMPLE_RATE_HZ
+# Between queueing a frame's notes and showing the frame: its drawing, give or take.
+SHOWN_SLACK_NS = 3_000_000
 
 
 def read_samples(path):
@@ -71,8 +81,10 @@ def half_periods(samples, start, end):
 
 
 def contact_frames(trace_path):
-    """(flight, frame, notes) of every frame that queued notes, in order."""
+    """(flight, frame, notes, index) of every frame that queued notes, in order; index
+    counts every frame of the trace."""
     frames = []
+    index = 0
     with open(trace_path) as f:
         for line in f:
             record = json.loads(line)
@@ -82,8 +94,25 @@ def contact_frames(trace_path):
                 if tone != [WALL_DIVISOR, WALL_PERIODS]:
                     raise SystemExit(f"trace: a note other than the wall tone: {record}")
             if record["tones"]:
-                frames.append((record["flight"], record["frame"], len(record["tones"])))
+                frames.append((record["flight"], record["frame"], len(record["tones"]), index))
+            index += 1
     return frames
+
+
+def shown_ns(frame_log_path):
+    """When the window showed each flight frame, in order: the trace's frames."""
+    sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+    import frame_log
+    return [p.present_ns for p in frame_log.pictures(frame_log_path) if p.kind == "frame"]
+
+
+def joined(earlier, later, shown):
+    """Whether the later frame's notes came while the earlier one's could still be joined."""
+    if shown is None or later[3] >= len(shown):
+        return False
+    sounding_samples = LEAD_SAMPLES + earlier[2] * TONE_SAMPLES + JOIN_SAMPLES
+    gap_ns = shown[later[3]] - shown[earlier[3]]
+    return gap_ns <= sounding_samples / SAMPLE_RATE_HZ * 1e9 + SHOWN_SLACK_NS
 
 
 def check_run(samples, start, end, problems):
@@ -112,10 +141,11 @@ def check_run(samples, start, end, problems):
 
 def main():
     args = sys.argv[1:]
-    if len(args) != 2:
+    if len(args) not in (2, 3):
         raise SystemExit(__doc__)
     samples = read_samples(args[0])
     expected = contact_frames(args[1])
+    shown = shown_ns(args[2]) if len(args) == 3 else None
     problems = []
 
     levels = set(samples) - {0}
@@ -132,15 +162,35 @@ def main():
         notes.append(count)
         all_halves += whole
 
-    expected_notes = [n for _, _, n in expected]
-    if len(runs) != len(expected):
-        problems.append(f"{len(runs)} runs of sound, but the trace has {len(expected)} "
-                        "frames with contacts")
-    for i, ((flight, frame, count), heard) in enumerate(zip(expected, notes)):
+    expected_notes = [n for _, _, n, _ in expected]
+    # Each run against the next frames with contacts: one, or several joined.
+    next_frame = matched = 0
+    joins = []
+    for i, heard in enumerate(notes[:len(expected)]):
+        if next_frame == len(expected):
+            break
+        first = last = next_frame
+        count = expected[first][2]
+        while heard > count and last + 1 < len(expected) and \
+                joined(expected[last], expected[last + 1], shown):
+            last += 1
+            count += expected[last][2]
+        flight, frame = expected[first][:2]
         if heard != count:
             problems.append(f"flight {flight} frame {frame} queued {count} notes; run {i} "
                             f"at {runs[i][0] / SAMPLE_RATE_HZ:.4f} s holds {heard}")
             break
+        if last > first:
+            gap_ms = (shown[expected[last][3]] - shown[expected[first][3]]) / 1e6
+            joins.append(f"flight {flight} frames {frame} to {expected[last][1]} "
+                         f"(shown {gap_ms:.1f} ms apart)")
+        next_frame = last + 1
+        matched += 1
+    if not problems and (next_frame != len(expected) or matched != len(runs)):
+        problems.append(f"{len(runs)} runs of sound, but the trace has {len(expected)} "
+                        f"frames with contacts ({len(joins)} heard joined)")
+    for join in joins:
+        print("heard as one run, shown too close together to part:", join)
 
     if all_halves:
         measured_hz = SAMPLE_RATE_HZ / (2 * statistics.fmean(all_halves))

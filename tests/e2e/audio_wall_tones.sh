@@ -5,9 +5,11 @@
 # replay of the keys it recorded: one 200 Hz tone of 3 timer periods per contact, a
 # frame's two contacts as one unbroken wave of twice the length, silence between, and
 # no tone drifting out of shape however long the run (audio_tones.py says what it
-# checks). The driver writes a buffer every SDL_DISKAUDIODELAY ms: by default a little
-# faster than the sound plays, so the speaker puts in silence to keep in step; a second,
-# shorter run writes a little slower, so the speaker skips silence instead.
+# checks; with the frame log's times it lets two frames shown too close together to
+# part their tones, on a busy machine, be one run). The driver writes a buffer every
+# SDL_DISKAUDIODELAY ms: by default a little faster than the sound plays, so the speaker
+# puts in silence to keep in step; a second, shorter run writes a little slower, so the
+# speaker skips silence instead.
 set -uo pipefail
 build_dir=$(cd "$1" && pwd)
 source_dir=$(cd "$2" && pwd)
@@ -21,7 +23,7 @@ play_and_check() {
   shift 2
   mkdir "$dir"
   start_game SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$dir/audio.raw" TRENCH_RECORD="$dir/keys.tape" \
-    "$@"
+    TRENCH_FRAME_LOG="$dir/frames.log" "$@"
   # Each key waits for the screen that takes it.
   wait_for_screen title 30 "$name-title"
   for cycle in $(seq "$cycles"); do
@@ -49,7 +51,8 @@ play_and_check() {
   [ "$(grep -c '"flight":'"$((cycles - 1))"',"frame":0,' "$dir/replay/trace.jsonl")" = 1 ] ||
     fail "$name: the replay did not fly $cycles flights"
   echo "$name:"
-  python3 "$source_dir/tests/e2e/audio_tones.py" "$dir/audio.raw" "$dir/replay/trace.jsonl" ||
+  python3 "$source_dir/tests/e2e/audio_tones.py" "$dir/audio.raw" "$dir/replay/trace.jsonl" \
+    "$dir/frames.log" ||
     fail "$name: the recorded tones"
 }
 
