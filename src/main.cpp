@@ -30,7 +30,7 @@ int main(int argc, char** argv) {
   // The keys of this run as a tape that trench-headless replays: always in the game's
   // folder as the last session's, and where the player asked for one.
   const std::string last_tape(devices::last_session_file);
-  run.record_to(last_tape);
+  run.record_to(last_tape, true);
   if (!chosen.record.empty() && !platform->file_store().same_file(chosen.record, last_tape)) {
     run.record_to(chosen.record);
   }

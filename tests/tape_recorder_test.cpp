@@ -20,6 +20,7 @@
 #include "platform/headless/headless_platform.h"
 #include "platform/tape.h"
 #include "runner/trace_writer.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -247,6 +248,32 @@ TEST(SessionTape, StopsKeepingATapeNoReaderWouldTake) {
   EXPECT_TRUE(session.too_long());
   EXPECT_EQ(session.text(), "");
   EXPECT_EQ(store.files["last.tape"].size(), (lines + 1) * line.size());
+}
+
+// Two games in one folder: the one that started first keeps the last session's tape to
+// itself, the other plays without it (said once), and the file is never emptied under it
+// or given the other's keys; once the first is gone, the next game takes it.
+TEST(TapeRecorder, OneGameAtATimeRecordsALockedTape) {
+  TempDir dir;
+  const std::string path = dir.file("last.tape");
+  HeadlessPlatform first_game;
+  HeadlessPlatform second_game;
+  auto first = devices::TapeRecorder::create_locked(path, first_game, {});
+  ASSERT_NE(first, nullptr) << first_game.console();
+  first->stroke(0, "a");
+  EXPECT_EQ(devices::TapeRecorder::create_locked(path, second_game, {}), nullptr);
+  EXPECT_NE(second_game.console().find("cannot record the keys to " + path), std::string::npos)
+      << second_game.console();
+  first->stroke(1, "b");
+  EXPECT_EQ(dir.get("last.tape"), "0 \"a\"\n1 \"b\"\n");
+
+  first.reset();
+  HeadlessPlatform third_game;
+  auto third = devices::TapeRecorder::create_locked(path, third_game, {});
+  ASSERT_NE(third, nullptr) << third_game.console();
+  third->stroke(5, "c");
+  EXPECT_EQ(dir.get("last.tape"), "5 \"c\"\n");
+  EXPECT_EQ(first_game.console() + third_game.console(), "");
 }
 
 }  // namespace

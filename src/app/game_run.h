@@ -29,8 +29,9 @@ class GameRun {
 
   // Records every key of the run in `file` as a tape (see devices::TapeRecorder): a
   // file that cannot be used is reported on the console and the game plays unrecorded.
-  // Each call adds a file; from the first on, the tape is kept in memory too.
-  void record_to(const std::string& file);
+  // Each call adds a file; from the first on, the tape is kept in memory too. A file
+  // that only one game at a time may record is locked (see TapeRecorder::create_locked).
+  void record_to(const std::string& file, bool one_game_at_a_time = false);
   // The tape so far (empty when nothing records).
   const devices::SessionTape& session_tape() const { return session_; }
 

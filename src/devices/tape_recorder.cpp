@@ -43,6 +43,27 @@ std::unique_ptr<TapeRecorder> TapeRecorder::create(const std::string& path,
   return nullptr;
 }
 
+std::unique_ptr<TapeRecorder> TapeRecorder::create_locked(
+    const std::string& path, platform::Platform& console,
+    std::span<const std::string_view> game_files) {
+  platform::FileStore& files = console.file_store();
+  // The lock is kept beside an existing file: an empty one is made where there is none.
+  if (files.read_file(path, 0).status == platform::FileStatus::not_found) {
+    files.replace_file(path, "");
+  }
+  platform::FileLocking locking = files.lock_file(path, 0);
+  if (!locking.lock && locking.status == platform::FileStatus::failed) {
+    console.console_error("trench: cannot record the keys to " + path + ": " + locking.reason +
+                          " (another game in this folder records it); playing without "
+                          "recording\n");
+    return nullptr;
+  }
+  // Anything else that is wrong with the file is create's to say.
+  std::unique_ptr<TapeRecorder> recorder = create(path, console, game_files);
+  if (recorder) recorder->lock_ = std::move(locking.lock);
+  return recorder;
+}
+
 void TapeRecorder::stroke(std::uint64_t read, std::string_view bytes) {
   append(stroke_line(read, bytes));
 }

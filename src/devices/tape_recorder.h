@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "devices/keyboard.h"
+#include "platform/file_store.h"
 #include "platform/platform.h"
 #include "platform/tape.h"
 
@@ -24,6 +25,12 @@ class TapeRecorder final : public KeyRecorder {
   // cannot be created; the game then plays on without recording.
   static std::unique_ptr<TapeRecorder> create(const std::string& path, platform::Platform& console,
                                               std::span<const std::string_view> game_files);
+  // As create, for a file that one game at a time records (the last session's tape in
+  // the game's folder): locked while the recorder lives, and refused while another game
+  // holds it, so that two games in one folder never mix their keys in one tape.
+  static std::unique_ptr<TapeRecorder> create_locked(const std::string& path,
+                                                     platform::Platform& console,
+                                                     std::span<const std::string_view> game_files);
   TapeRecorder(const TapeRecorder&) = delete;
   TapeRecorder& operator=(const TapeRecorder&) = delete;
 
@@ -44,6 +51,7 @@ class TapeRecorder final : public KeyRecorder {
   TapeRecorder(std::string path, platform::Platform& console)
       : path_(std::move(path)), console_(console) {}
 
+  std::unique_ptr<platform::FileLock> lock_;  // held for create_locked's file
   bool recording_ = true;  // false once a write has failed: recording stops, the game goes on
   std::string path_;
   platform::Platform& console_;
