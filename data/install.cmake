@@ -10,7 +10,7 @@ set(TRENCH_BUILD_DATA ${PROJECT_BINARY_DIR}/data)
 
 # The icons, drawn from the fighter's picture at the icon theme's usual sizes.
 add_executable(make-icon ${TRENCH_DATA}/make_icon.cpp)
-target_link_libraries(make-icon PRIVATE trench_core trench_png)
+target_link_libraries(make-icon PRIVATE trench_game trench_png)
 set(TRENCH_ICONS)
 foreach(side 16 24 32 48 64 128 256)
   set(folder ${PROJECT_BINARY_DIR}/share/icons/hicolor/${side}x${side}/apps)

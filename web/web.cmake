@@ -28,7 +28,7 @@ add_custom_command(
   COMMENT "Packing ql.pic and scores.txt")
 file(GLOB WEB_SOURCES CONFIGURE_DEPENDS src/platform/web/*.cpp)
 add_library(trench_web STATIC ${WEB_SOURCES} ${PROJECT_BINARY_DIR}/packed_files.cpp)
-target_link_libraries(trench_web PUBLIC trench_core)
+target_link_libraries(trench_web PUBLIC trench_platform)
 
 # The blocking game loop waits through ASYNCIFY: each wait gives the browser its turn.
 add_executable(trench src/web_main.cpp)
@@ -50,7 +50,7 @@ endforeach()
 # The page's icons, drawn by the game's own code (run by node) at the sizes a web app's
 # manifest asks for.
 add_executable(page-icon web/page_icon.cpp)
-target_link_libraries(page-icon PRIVATE trench_core)
+target_link_libraries(page-icon PRIVATE trench_game)
 target_link_options(page-icon PRIVATE -sNODERAWFS=1 -sEXIT_RUNTIME=1
   "SHELL:--pre-js ${PROJECT_SOURCE_DIR}/web/node_wasm_binary.js")
 foreach(side 192 512)
