@@ -92,13 +92,17 @@ int main(int argc, char** argv) {
                                   ? static_cast<std::size_t>(chosen.board_workers)
                                   : std::max(1u, std::thread::hardware_concurrency());
   {
-    board::ReplayPool replays(workers, workers * waiting_per_worker, std::move(*defaults),
+    // A quarter of the memory for the tapes as they come, the rest for the replays.
+    const std::size_t memory = static_cast<std::size_t>(chosen.board_memory_mib) << 20;
+    board::ReplayPool replays(workers, workers * waiting_per_worker, memory - memory / 4,
+                              std::move(*defaults),
                               {static_cast<std::uint64_t>(chosen.board_max_reads),
                                std::chrono::seconds(chosen.board_verify_seconds)});
     board::RateLimit rate(chosen.board_submissions_per_minute);
     board::BoardServer server(*storage, replays, rate,
                               {chosen.board_timeout_s,
-                               static_cast<std::size_t>(chosen.board_max_connections)},
+                               static_cast<std::size_t>(chosen.board_max_connections),
+                               memory / 4},
                               page_dir, stderr, now_ms);
     const int port = server.bind(listen->host, listen->port);
     if (port < 0) return fail("cannot listen on " + chosen.board_listen);

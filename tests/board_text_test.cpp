@@ -1,8 +1,9 @@
 // The board's text out: names from the game's code page, escaped for JSON and HTML, and
-// the small readers of its command line and its rate limit.
+// the small readers of its command line, its rate limit and its memory budget.
 #include <gtest/gtest.h>
 
 #include "board/listen_address.h"
+#include "board/memory_budget.h"
 #include "board/rate_limit.h"
 #include "board/text.h"
 
@@ -70,6 +71,26 @@ TEST(BoardRateLimit, AnAddressGetsItsShareAMinuteAndOthersTheirs) {
   EXPECT_EQ(rate.take("b", start), 0);
   EXPECT_EQ(rate.take("a", start + std::chrono::seconds(30)), 0);
   EXPECT_EQ(RateLimit(0).take("a", start), 0);
+}
+
+}  // namespace
+}  // namespace board
+
+namespace board {
+namespace {
+
+TEST(BoardMemoryBudget, SharesStayWithinTheBudgetAndALargeOneGoesAlone) {
+  MemoryBudget budget(100);
+  EXPECT_TRUE(budget.try_take(60));
+  EXPECT_FALSE(budget.try_take(50));
+  EXPECT_TRUE(budget.try_take(40));
+  budget.give_back(60);
+  budget.give_back(40);
+  EXPECT_TRUE(budget.try_take(500));  // larger than the whole budget: alone
+  EXPECT_FALSE(budget.try_take(1));
+  budget.give_back(500);
+  budget.take(100);
+  budget.give_back(100);
 }
 
 }  // namespace

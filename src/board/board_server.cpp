@@ -114,6 +114,7 @@ BoardServer::BoardServer(Storage& storage, ReplayPool& replays, RateLimit& rate,
       with_player_(!page_dir.empty()),
       log_(log),
       clock_(std::move(clock)),
+      bodies_(bounds.body_memory),
       http_(std::make_unique<httplib::Server>()) {
   const std::size_t max_connections = bounds.max_connections;
   http_->new_task_queue = [max_connections] { return new ConnectionThreads(max_connections); };
@@ -170,10 +171,19 @@ void BoardServer::routes(const std::filesystem::path& page_dir) {
       res.set_header("Connection", "close");
       return reply(res, 400, "send the tape itself as the body (text/plain), not a form");
     }
+    // A body without a length may grow to the tape limit: it takes that much.
+    const std::uint64_t said = body_length(req);
+    const std::size_t share = said > 0 ? said : platform::max_tape_bytes;
+    if (!bodies_.try_take(share)) {
+      res.set_header("Retry-After", "1");
+      res.set_header("Connection", "close");
+      return reply(res, 503, "the board is busy reading tapes; try again in a moment");
+    }
+    const MemoryShare held(bodies_, share);
     std::string body;
     bool too_long = false;
     const bool whole = read_body([&](const char* data, std::size_t length) {
-      too_long = body.size() + length > platform::max_tape_bytes;
+      too_long = body.size() + length > std::min<std::size_t>(share, platform::max_tape_bytes);
       if (!too_long) body.append(data, length);
       return !too_long;
     });

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "board/memory_budget.h"
 #include "board/rate_limit.h"
 #include "board/replay_pool.h"
 #include "board/storage.h"
@@ -22,6 +23,7 @@ namespace board {
 struct ServerBounds {
   int timeout_s;                // a connection silent for so long is dropped
   std::size_t max_connections;  // served at once
+  std::size_t body_memory;      // bytes of tapes held at once while they are read and replayed
 };
 
 class BoardServer {
@@ -47,6 +49,7 @@ class BoardServer {
   const bool with_player_;
   std::FILE* log_;
   Clock clock_;
+  MemoryBudget bodies_;
   std::unique_ptr<httplib::Server> http_;
   int listening_socket_ = -1;
 };

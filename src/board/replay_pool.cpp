@@ -2,9 +2,12 @@
 
 namespace board {
 
-ReplayPool::ReplayPool(std::size_t workers, std::size_t max_waiting,
+ReplayPool::ReplayPool(std::size_t workers, std::size_t max_waiting, std::size_t memory_bytes,
                        runner::MemoryFiles::Files defaults, ReplayBounds bounds)
-    : defaults_(std::move(defaults)), bounds_(bounds), max_waiting_(max_waiting) {
+    : defaults_(std::move(defaults)),
+      bounds_(bounds),
+      max_waiting_(max_waiting),
+      memory_(memory_bytes) {
   for (std::size_t i = 0; i < workers; ++i) threads_.emplace_back([this] { work(); });
 }
 
@@ -18,7 +21,12 @@ ReplayPool::~ReplayPool() {
 }
 
 std::optional<std::future<Verdict>> ReplayPool::verify(std::string_view tape) {
-  std::packaged_task<Verdict()> task([this, tape] { return verify_tape(tape, defaults_, bounds_); });
+  std::packaged_task<Verdict()> task([this, tape] {
+    const std::size_t bytes = replay_memory_bound(tape.size());
+    memory_.take(bytes);
+    const MemoryShare share(memory_, bytes);
+    return verify_tape(tape, defaults_, bounds_);
+  });
   std::future<Verdict> verdict = task.get_future();
   {
     const std::lock_guard hold(lock_);

@@ -13,14 +13,16 @@
 #include <thread>
 #include <vector>
 
+#include "board/memory_budget.h"
 #include "board/verify.h"
 
 namespace board {
 
 class ReplayPool {
  public:
-  ReplayPool(std::size_t workers, std::size_t max_waiting, runner::MemoryFiles::Files defaults,
-             ReplayBounds bounds);
+  // Replays hold at most `memory_bytes` together (a replay waits for its share).
+  ReplayPool(std::size_t workers, std::size_t max_waiting, std::size_t memory_bytes,
+             runner::MemoryFiles::Files defaults, ReplayBounds bounds);
   // Replays what is queued, then lets the threads go.
   ~ReplayPool();
   ReplayPool(const ReplayPool&) = delete;
@@ -35,6 +37,7 @@ class ReplayPool {
   const runner::MemoryFiles::Files defaults_;
   const ReplayBounds bounds_;
   const std::size_t max_waiting_;
+  MemoryBudget memory_;
   std::mutex lock_;
   std::condition_variable wake_;
   std::deque<std::packaged_task<Verdict()>> waiting_;

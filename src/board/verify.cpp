@@ -1,5 +1,6 @@
 #include "board/verify.h"
 
+#include <algorithm>
 #include <exception>
 #include <optional>
 
@@ -130,6 +131,12 @@ Verdict replay(const platform::Tape& tape, const runner::MemoryFiles::Files& def
 }
 
 }  // namespace
+
+std::size_t replay_memory_bound(std::size_t tape_bytes) {
+  constexpr std::size_t game_bytes = 1 << 20;  // pages, picture, table, key queue
+  return game_bytes + std::min(platform::max_tape_memory_bytes,
+                               tape_bytes * 3 * sizeof(platform::TapeEntry));
+}
 
 Verdict verify_tape(std::string_view text, const runner::MemoryFiles::Files& defaults,
                     const ReplayBounds& bounds) {

@@ -37,6 +37,11 @@ struct ReplayBounds {
   std::chrono::steady_clock::duration max_time;
 };
 
+// The most memory a replay of a tape of that size can hold: the tape's entries as the
+// reader makes them (at most one a byte, three entries' room each while the list grows,
+// up to the reader's own bound) and the game's pages and files.
+std::size_t replay_memory_bound(std::size_t tape_bytes);
+
 // Never throws: every failure of the replay is a verdict.
 Verdict verify_tape(std::string_view text, const runner::MemoryFiles::Files& defaults,
                     const ReplayBounds& bounds);

@@ -154,6 +154,8 @@ inline constexpr std::array setting_list = {
     board_setting("max-reads",
                   WholeNumber{&Settings::board_max_reads, 1'000'000, 1, max_board_reads}, "N", "",
                   "give up a replay after N key reads (a flight frame makes one)"),
+    board_setting("memory", WholeNumber{&Settings::board_memory_mib, 2048, 256, 1 << 20}, "MIB",
+                  "", "hold at most MIB mebibytes of tapes being read and replayed"),
     board_setting("verify-seconds", WholeNumber{&Settings::board_verify_seconds, 20, 1, 3600},
                   "SECONDS", "", "give up a replay after SECONDS"),
 };

@@ -43,6 +43,7 @@ struct Settings {
   int board_submissions_per_minute = 0;  // per address; 0: no limit
   int board_max_reads = 0;       // a replay's bound on key reads (flight frames)
   int board_verify_seconds = 0;  // a replay's bound on time
+  int board_memory_mib = 0;      // tapes read and replays under way hold at most so much
 };
 
 }  // namespace settings

@@ -176,6 +176,22 @@ if statuses != [201, 201] or headers.get("Retry-After") != "30":
 limited.board()
 limited.stop()
 
+# Tapes being read hold a quarter of --memory at most: four bodies of 16 MiB on the way
+# fill 64 MiB, and a fifth is turned away at once until they are done.
+squeezed = new_board("squeezed", "--memory", "256", "--submissions-per-minute", "0")
+held = []
+for _ in range(4):
+    s = socket.create_connection(("127.0.0.1", squeezed.port), timeout=30)
+    s.sendall(b"POST /api/games HTTP/1.1\r\nHost: board\r\nContent-Length: 16777216\r\n\r\n0")
+    held.append(s)
+time.sleep(0.3)
+status, headers, body = squeezed.submit(three)
+expect(status, body, 503, "the board is busy reading tapes; try again in a moment", "a fifth body")
+for s in held:
+    s.close()
+time.sleep(0.3)
+expect(*squeezed.submit(three)[::2], 201, '{"tape":', "a body once the others are gone")
+squeezed.stop()
 phase("rate limit")
 # SIGTERM finishes the replay under way and closes the database; nothing is lost.
 database = cluster.new_database() if cluster else None
