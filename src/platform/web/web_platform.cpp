@@ -64,12 +64,14 @@ WebPlatform::WebPlatform(std::optional<Tape> replay, const InputOptions& options
                                  [](int type, const EmscriptenUiEvent*, void* self) {
                                    return on_resize(type, nullptr, self);
                                  });
-  emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, 1,
+  // The window's own focus only (not captured from the page's elements: a button or the
+  // name field that gives its focus back leaves the page focused).
+  emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, 0,
                                [](int type, const EmscriptenFocusEvent*, void* self) {
                                  return on_focus(type, false, self);
                                });
   emscripten_set_focus_callback(
-      EMSCRIPTEN_EVENT_TARGET_WINDOW, this, 1,
+      EMSCRIPTEN_EVENT_TARGET_WINDOW, this, 0,
       [](int type, const EmscriptenFocusEvent*, void* self) { return on_focus(type, true, self); });
   emscripten_set_visibilitychange_callback(
       this, 1, [](int type, const EmscriptenVisibilityChangeEvent* event, void* self) {
@@ -81,8 +83,8 @@ WebPlatform::~WebPlatform() {
   emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, 1, nullptr);
   emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, 1, nullptr);
   emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, 1, nullptr);
-  emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, 1, nullptr);
-  emscripten_set_focus_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, 1, nullptr);
+  emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, 0, nullptr);
+  emscripten_set_focus_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, 0, nullptr);
   emscripten_set_visibilitychange_callback(nullptr, 1, nullptr);
 }
 
