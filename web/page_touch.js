@@ -16,6 +16,12 @@ window.trenchTouch = function (page) {
   // A touch is a gesture that lets the sound start, on its release as browsers count it.
   const letSoundStart = () => page.audio.resume();
 
+  // The name field keeps one invisible character, so that the device keyboard's delete
+  // key always has something to delete: whatever is typed becomes key strokes, and the
+  // field is set back.
+  const field = document.getElementById('touch-name');
+  const rest = '\u200b';
+
   for (const button of document.querySelectorAll('[data-code]')) {
     const {code} = button.dataset;
     const text = button.dataset.key || code;
@@ -29,6 +35,8 @@ window.trenchTouch = function (page) {
     };
     button.addEventListener('pointerdown', (event) => {
       event.preventDefault();  // no focus, no text selection, no zoom
+      // Enter and Esc end the typing: the device keyboard goes away, the picture is seen.
+      if (code === 'Enter' || code === 'Escape') field.blur();
       if (held !== null) return;
       held = event.pointerId;
       button.setPointerCapture(event.pointerId);
@@ -40,12 +48,13 @@ window.trenchTouch = function (page) {
     button.addEventListener('contextmenu', (event) => event.preventDefault());
   }
 
-  // The name field keeps one invisible character, so that the device keyboard's delete
-  // key always has something to delete: whatever is typed becomes key strokes, and the
-  // field is set back.
-  const field = document.getElementById('touch-name');
-  const rest = '\u200b';
+  // The caret after the invisible character, where a delete deletes it.
+  const reset = () => {
+    field.value = rest;
+    field.setSelectionRange(1, 1);
+  };
   field.value = rest;
+  field.addEventListener('focus', () => setTimeout(reset));
   field.addEventListener('input', () => {
     const typed = field.value;
     if (!typed.includes(rest)) {
@@ -56,7 +65,7 @@ window.trenchTouch = function (page) {
       key('keydown', '', character);
       key('keyup', '', character);
     }
-    field.value = rest;
+    reset();
     letSoundStart();
   });
   // The device keyboard's Enter (and Esc) reach the game as keys already; the field only

@@ -22,6 +22,11 @@ const cacheNames = (page) => page.evaluate(() => caches.keys());
   try {
     const page = await openPage(browser, origin + '/');
     await until(page, 'the service worker in charge', () => navigator.serviceWorker.controller !== null, 20000);
+    const client = await page.target().createCDPSession();
+    const {installabilityErrors} = await client.send('Page.getInstallabilityErrors');
+    await client.detach();
+    if (installabilityErrors.length > 0) fail('not installable: ' + JSON.stringify(installabilityErrors));
+    console.log('install: chromium finds the page installable (manifest, icons, service worker)');
     const kept = await cacheNames(page);
     if (JSON.stringify(kept) !== JSON.stringify(['trench ' + builtName])) fail('the caches are ' + kept);
 

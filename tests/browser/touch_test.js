@@ -71,6 +71,9 @@ async function wholeGameByTouch(browser, origin) {
     await sleep(60);
   }
   await tap(page, '[data-code="Enter"]');
+  if (await page.evaluate(() => document.activeElement.id === 'touch-name')) {
+    fail('the name field keeps the focus (and the device keyboard) after Enter');
+  }
   await until(page, 'flight frames', () => window.trenchPage.shown.digests.length > 30, 20000);
   for (const arrow of ['ArrowLeft', 'ArrowUp', 'ArrowRight']) {
     await tap(page, `[data-code="${arrow}"]`);
@@ -120,6 +123,11 @@ async function otherScreens(browser, origin) {
   await checkLayout(page, 'phone, upright');
   await sleep(500);
   await shot(page, workDir, 'phone_upright');
+  // The keyboard works beside the buttons.
+  await page.keyboard.type('Jo', {delay: 60});
+  await page.keyboard.press('Enter');
+  await until(page, 'flight frames after keys', () => window.trenchPage.shown.digests.length > 30, 20000);
+  console.log('phone, upright: the keyboard plays beside the buttons');
   await page.close();
 
   page = await openPage(browser, origin + '/', {viewport: {width: 1280, height: 900}});
@@ -129,6 +137,16 @@ async function otherScreens(browser, origin) {
   if (touch) fail('a desktop without a touch screen shows the touch buttons');
   await shot(page, workDir, 'desktop');
   console.log('desktop: no touch buttons');
+  // A button of the page gives its focus back: the game plays on, it is not paused.
+  await page.keyboard.type('Kit', {delay: 60});
+  await page.keyboard.press('Enter');
+  await until(page, 'flight frames', () => window.trenchPage.shown.digests.length > 30, 20000);
+  await page.click('#download-scores');
+  const before = await page.evaluate(() => window.trenchPage.shown.digests.length);
+  await sleep(1000);
+  const after = await page.evaluate(() => window.trenchPage.shown.digests.length);
+  if (after - before < 15) fail(`after a click on a button of the page the flight stopped (${before}, ${after})`);
+  console.log(`desktop: after a click on a button the flight goes on (${after - before} frames in 1 s)`);
   await page.close();
 }
 
