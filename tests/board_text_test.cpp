@@ -2,6 +2,7 @@
 // the small readers of its command line, its rate limit and its memory budget.
 #include <gtest/gtest.h>
 
+#include "board/api_json.h"
 #include "board/listen_address.h"
 #include "board/memory_budget.h"
 #include "board/rate_limit.h"
@@ -34,6 +35,20 @@ TEST(BoardText, NamesAndTheirEscapes) {
   EXPECT_EQ(printable("a\nb\\\xff", 10), "a\\x0ab\\x5c\\xff");
   EXPECT_EQ(printable("abcdef", 3), "abc...");
   EXPECT_EQ(utc_time(1'798'278'340'123), "2026-12-26T09:45:40.123Z");
+}
+
+TEST(BoardText, TheApisAnswersInTheirShapes) {
+  const Submission submission{7, true, {{"ACE", 350, 2}, {"<b>", 12, 9}}};
+  EXPECT_EQ(submission_json(submission),
+            "{\"tape\":7,\"games\":[{\"name\":\"ACE\",\"score\":350,\"rank\":2},"
+            "{\"name\":\"\\u003cb\\u003e\",\"score\":12,\"rank\":9}]}");
+  const std::vector<BoardRow> rows = {{1, "ACE", 350, 7, 0}, {2, "B\"", 12, 8, 1'000}};
+  EXPECT_EQ(board_json(rows),
+            "[{\"rank\":1,\"name\":\"ACE\",\"score\":350,\"tape\":7,"
+            "\"submitted\":\"1970-01-01T00:00:00.000Z\"},"
+            "{\"rank\":2,\"name\":\"B\\\"\",\"score\":12,\"tape\":8,"
+            "\"submitted\":\"1970-01-01T00:00:01.000Z\"}]");
+  EXPECT_EQ(board_json({}), "[]");
 }
 
 TEST(BoardText, ListenAddresses) {

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <optional>
 
+#include "board/api_json.h"
 #include "board/board_page.h"
 #include "board/connection_threads.h"
 #include "board/text.h"
@@ -25,29 +26,6 @@ constexpr const char* json_type = "application/json";
 void reply(httplib::Response& res, int status, const std::string& reason) {
   res.status = status;
   res.set_content(reason + "\n", plain_text);
-}
-
-std::string submission_json(const Submission& submission) {
-  std::string json = "{\"tape\":" + std::to_string(submission.tape) + ",\"games\":[";
-  for (std::size_t i = 0; i < submission.games.size(); ++i) {
-    const PostedGame& game = submission.games[i];
-    json += (i == 0 ? "{" : ",{") + std::string("\"name\":") + json_string(utf8_name(game.name)) +
-            ",\"score\":" + std::to_string(game.score) + ",\"rank\":" + std::to_string(game.rank) +
-            "}";
-  }
-  return json + "]}";
-}
-
-std::string board_json(const std::vector<BoardRow>& rows) {
-  std::string json = "[";
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    const BoardRow& row = rows[i];
-    json += (i == 0 ? "{" : ",{") + std::string("\"rank\":") + std::to_string(row.rank) +
-            ",\"name\":" + json_string(utf8_name(row.name)) +
-            ",\"score\":" + std::to_string(row.score) + ",\"tape\":" + std::to_string(row.tape) +
-            ",\"submitted\":" + json_string(utc_time(row.submitted_ms)) + "}";
-  }
-  return json + "]";
 }
 
 // A whole number from `min` to `max` in a query parameter; the fallback when it is absent.
