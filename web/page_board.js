@@ -27,10 +27,15 @@ window.trenchBoard = function (page, query) {
       // storage blocked: the choice holds for this visit
     }
   };
-  const say = (text) => { status.textContent = text; };
+  const lines = [];  // every line said, with its time on the page's clock (for the tests)
+  const say = (text) => {
+    status.textContent = text;
+    lines.push({text, time: performance.now()});
+  };
 
   const board = {
     address: null,  // the board's root, ending in "/"; null: no board
+    lines,
     sending: remembered(),
     queue: Promise.resolve(),
 

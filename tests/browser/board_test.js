@@ -1,17 +1,20 @@
 // The game's page served by a score board (its /play/), in Debian's chromium, headless,
 // driven by puppeteer-core. Run by tests/e2e/browser_board.sh, which started the board
 // and checks afterwards what this leaves in WORK (the game's tape, and the page's line).
-//   node board_test.js BOARD_URL WORK_DIR
-// A game played at the keyboard: at its game over the page finds the board, sends the
-// tape and shows the rank it gives; with sending turned off (remembered across a
-// reload) the next game over sends nothing.
+//   node board_test.js BOARD_URL WORK_DIR DELAY_FILE
+// BOARD_URL is a slow proxy in front of the board, which holds what the page sends for
+// the seconds DELAY_FILE says. A game played at the keyboard: at its game over the page
+// finds the board, sends the tape, held 2 s on its way, and shows the rank it gives,
+// while the high-score screen keeps the flight's pace; with sending turned off
+// (remembered across a reload) the next game over sends nothing.
 'use strict';
 
 const fs = require('fs');
 const path = require('path');
 const puppeteer = require('puppeteer-core');
 
-const [boardUrl, workDir] = process.argv.slice(2);
+const [boardUrl, workDir, delayFile] = process.argv.slice(2);
+const slotMs = 1000 / 30;
 
 function fail(text) {
   console.error('FAIL: ' + text);
@@ -51,6 +54,29 @@ async function entries() {
   return answer.json();
 }
 
+// The pictures' intervals while the tape was on its way, against the flight's.
+async function paceWhileSending(page) {
+  const {times, lines} = await page.evaluate(() =>
+    ({times: window.trenchPage.shown.frameTimes, lines: window.trenchPage.board.lines}));
+  const start = lines.find((l) => l.text.startsWith('Sending')).time;
+  const end = lines.find((l) => l.text.startsWith('Sent')).time;
+  const intervals = (low, high) => {
+    const within = times.filter((t) => t >= low && t <= high);
+    return within.slice(1).map((t, i) => t - within[i]);
+  };
+  const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+  const late = (xs) => xs.filter((x) => x > 1.5 * slotMs).length / xs.length;
+  const flight = intervals(0, start);
+  const sending = intervals(start, end);
+  console.log(`pace: flight ${flight.length} frames, median ${median(flight).toFixed(1)} ms, ` +
+              `${(100 * late(flight)).toFixed(1)}% late; while sending (${((end - start) / 1000).toFixed(2)} s) ` +
+              `${sending.length} pictures, median ${median(sending).toFixed(1)} ms, ` +
+              `${(100 * late(sending)).toFixed(1)}% late`);
+  if (end - start < 1500 || sending.length < 30) fail('the tape was on its way too briefly to tell');
+  if (Math.abs(median(sending) - median(flight)) > 0.1 * slotMs) fail('the median interval changed while sending');
+  if (late(sending) > late(flight) + 0.05) fail('more pictures came late while sending');
+}
+
 (async () => {
   const args = ['--headless=new', '--disable-gpu', '--disable-quic', '--no-first-run',
                 '--disable-background-networking', '--disable-component-update', '--disable-sync'];
@@ -75,9 +101,13 @@ async function entries() {
     await sleep(500);  // the title's picture scrolls in before the name is read
     await page.keyboard.type('Ann', {delay: 60});
     await page.keyboard.press('Enter');
+    await until(page, 'the flight', () => window.trenchPage.shown.digests.length > 30, 20000);
+    fs.writeFileSync(delayFile, '2');
     await until(page, 'the rank', () =>
       /^Sent: rank \d+ on the board/.test(document.getElementById('board-status').textContent), 120000);
+    fs.writeFileSync(delayFile, '0');
     const line = await boardLine(page);
+    await paceWhileSending(page);
     console.log('page: ' + line);
     fs.writeFileSync(path.join(workDir, 'line.txt'), line + '\n');
     fs.writeFileSync(path.join(workDir, 'page.tape'), await page.evaluate(() =>

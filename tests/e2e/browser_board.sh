@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The game's page served by a trench-board on loopback (--page-dir), in Debian's
 # chromium, headless, driven by tests/browser/board_test.js: a game played in the page
-# shows its rank beside the picture, and the board's JSON has the entry with the name
+# shows its rank beside the picture (its tape held back 2 s on the way, the pictures
+# keeping their pace meanwhile), and the board's JSON has the entry with the name
 # and score that the native replay of the page's tape gives; the same tape sent with
 # trench-submit is the same entry. Skipped (77) without the page's build.
 source "$(dirname "$0")/work_folder.bash" "$@"
@@ -23,7 +24,8 @@ fi
 "$build_dir/trench-board" --listen 127.0.0.1:0 --data-dir "$work/board" --page-dir "$page_dir" \
   --submissions-per-minute 0 2>board.log &
 board_pid=$!
-trap 'kill "$board_pid" 2>/dev/null; wait "$board_pid" 2>/dev/null; rm -rf "$work"' EXIT
+proxy_pid=
+trap 'kill $board_pid $proxy_pid 2>/dev/null; wait 2>/dev/null; rm -rf "$work"' EXIT
 board_url=
 for _ in $(seq 200); do
   board_url=$(grep -o 'serving on http://127\.0\.0\.1:[0-9]*' board.log | sed 's/^serving on //') || true
@@ -32,7 +34,18 @@ for _ in $(seq 200); do
 done
 [ -n "$board_url" ] || { echo "FAIL: the board did not start: $(cat board.log)"; exit 1; }
 
-NODE_PATH=$node_dir/node_modules node "$source_dir/tests/browser/board_test.js" "$board_url" "$work"
+# The page reaches the board through a proxy that can hold the page's tape back.
+echo 0 >delay
+python3 "$source_dir/tests/e2e/slow_proxy.py" proxy.port "${board_url##*:}" delay &
+proxy_pid=$!
+for _ in $(seq 100); do
+  [ -s proxy.port ] && break
+  sleep 0.05
+done
+[ -s proxy.port ] || { echo "FAIL: the proxy did not start"; exit 1; }
+
+NODE_PATH=$node_dir/node_modules node "$source_dir/tests/browser/board_test.js" \
+  "http://127.0.0.1:$(cat proxy.port)" "$work" "$work/delay"
 
 # The page's tape replayed natively from the defaults: Ann's score, as the board has it.
 mkdir replay

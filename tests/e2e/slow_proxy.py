@@ -4,18 +4,23 @@ a game that must not wait for a slow board. Standard library only.
 
   slow_proxy.py PORT_FILE TARGET_PORT DELAY_FILE
 
-Listens on a free loopback port, which it writes to PORT_FILE; each connection waits
-the seconds DELAY_FILE says (read when it comes) and is then joined to TARGET_PORT.
+Listens on a free loopback port, which it writes to PORT_FILE, and joins each
+connection to TARGET_PORT; what the client sends is held back the seconds DELAY_FILE
+says (read afresh for every piece, so that a connection kept open is slowed too).
 """
+import os
 import socket
 import sys
 import threading
 import time
 
 
-def pump(source, sink):
+def pump(source, sink, delay_file=None):
     try:
         while data := source.recv(65536):
+            if delay_file:
+                with open(delay_file) as f:
+                    time.sleep(float(f.read()))
             sink.sendall(data)
     except OSError:
         pass
@@ -28,15 +33,13 @@ def pump(source, sink):
 
 
 def serve(client, target_port, delay_file):
-    with open(delay_file) as f:
-        time.sleep(float(f.read()))
     try:
         board = socket.create_connection(("127.0.0.1", target_port))
     except OSError:
         client.close()
         return
     threading.Thread(target=pump, args=(board, client), daemon=True).start()
-    pump(client, board)
+    pump(client, board, delay_file)
 
 
 def main():
@@ -46,7 +49,6 @@ def main():
     listener.listen(16)
     with open(port_file + ".new", "w") as f:
         f.write(str(listener.getsockname()[1]))
-    import os
     os.rename(port_file + ".new", port_file)
     while True:
         client, _ = listener.accept()
