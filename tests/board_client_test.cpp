@@ -53,6 +53,8 @@ TEST(BoardReply, TellsWhatTheBoardSaid) {
        BoardReply::Kind::refused, "line 1: a line must start with a read number"},
       {"no finished game, as JSON", 422, R"({"error":"the tape finishes no game"})",
        BoardReply::Kind::refused, "the tape finishes no game"},
+      {"too large for the board", 413, "", BoardReply::Kind::refused,
+       "the board refused the tape (413)"},
       {"refused without a word", 422, "", BoardReply::Kind::refused,
        "the board refused the tape (422)"},
       {"busy", 429, "too many tapes from 127.0.0.1\n", BoardReply::Kind::failed,

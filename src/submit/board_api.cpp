@@ -71,7 +71,9 @@ BoardReply read_reply(long status, std::string_view body) {
   if (status == 201 || status == 200) return taken(body);
   BoardReply reply;
   std::string reason = reason_of(body);
-  if (status == 400 || status == 422) {
+  // What the board says of the tape itself: sending it again would change nothing. Any
+  // other answer (a wrong address, a busy or broken board) leaves it to be sent again.
+  if (status == 400 || status == 413 || status == 415 || status == 422) {
     reply.kind = BoardReply::Kind::refused;
     reply.reason =
         reason.empty() ? "the board refused the tape (" + std::to_string(status) + ")" : reason;

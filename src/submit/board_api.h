@@ -23,7 +23,7 @@ struct BoardGame {
 struct BoardReply {
   enum class Kind : std::uint8_t {
     taken,    // 201 (200: known already): the board replayed the tape and holds its games
-    refused,  // 400 or 422: the tape is no tape or finishes no game; sending it again is no use
+    refused,  // 400, 413, 415 or 422: no tape, or no finished game; no use sending it again
     failed,   // no answer, or any other: the board is down or busy; worth sending again later
   };
   Kind kind = Kind::failed;
