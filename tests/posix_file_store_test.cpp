@@ -2,8 +2,10 @@
 #include "platform/posix/posix_file_store.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <csignal>
 #include <filesystem>
 #include <string>
 
@@ -131,6 +133,121 @@ TEST_F(PosixFileStore, ALockOfAMissingFileOrOnAFifoIsRefusedAtOnce) {
   const platform::FileLocking on_fifo = store.lock_file(path("scores.txt"), 1);
   EXPECT_EQ(on_fifo.status, FileStatus::failed);
   EXPECT_EQ(on_fifo.lock, nullptr);
+}
+
+// The system takes only part of a write once a file reaches the size limit, as on a full
+// disk; the limit holds while this lives.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &before_);
+    earlier_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = before_;
+    limit.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &before_);
+    std::signal(SIGXFSZ, earlier_);
+  }
+
+ private:
+  rlimit before_{};
+  void (*earlier_)(int);
+};
+
+TEST_F(PosixFileStore, AnAdditionCutShortByAFullDiskIsTakenBack) {
+  tmp.put("tape", "0 a\n");
+  const platform::LineFileOpening opened = store.open_line_file(
+      path("lines"), 0, [](std::string_view, bool) { return true; });
+  ASSERT_TRUE(opened.ok()) << opened.reason;
+  ASSERT_TRUE(opened.file->add_lines("0 a\n").ok());
+  {
+    const FileSizeLimit full(6);
+    EXPECT_FALSE(store.append_file(path("tape"), "1 \"Ab\"\n").ok());
+    EXPECT_FALSE(opened.file->add_lines("1 \"Ab\"\n").ok());
+  }
+  EXPECT_EQ(tmp.get("tape"), "0 a\n");
+  EXPECT_EQ(tmp.get("lines"), "0 a\n");
+  ASSERT_TRUE(opened.file->add_lines("2 b\n").ok());
+  EXPECT_EQ(tmp.get("lines"), "0 a\n2 b\n");
+}
+
+// A lock file that is a link could be made outside the folder, or be the very file that
+// every replacement swaps out, so that two programs no longer exclude each other.
+TEST_F(PosixFileStore, ALockFileThatIsALinkIsRefusedAndNothingIsMade) {
+  const struct {
+    const char* what;
+    void (*make)(const TempDir&);
+  } cases[] = {
+      {"a dangling link out of the folder",
+       [](const TempDir& t) { fs::create_symlink(t.path / "outside" / "made", t.path / "scores.txt.lock"); }},
+      {"a link to the table",
+       [](const TempDir& t) { fs::create_symlink("scores.txt", t.path / "scores.txt.lock"); }},
+      {"a hard link of the table",
+       [](const TempDir& t) { fs::create_hard_link(t.path / "scores.txt", t.path / "scores.txt.lock"); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(tmp.path);
+    fs::create_directories(tmp.path / "outside");
+    tmp.put("scores.txt", "table");
+    c.make(tmp);
+    const platform::FileLocking locking = store.lock_file(path("scores.txt"), 0);
+    EXPECT_EQ(locking.status, FileStatus::failed);
+    EXPECT_EQ(locking.lock, nullptr);
+    EXPECT_TRUE(fs::is_empty(tmp.path / "outside"));
+    EXPECT_EQ(tmp.get("scores.txt"), "table");
+  }
+}
+
+TEST_F(PosixFileStore, AFolderStoreTakesRelativeNamesFromItsFolder) {
+  fs::create_directory(tmp.path / "game");
+  tmp.put("game/scores.txt", "table");
+  platform::posix::PosixFileStore game(tmp.path / "game");
+  EXPECT_EQ(game.read_file("scores.txt", 10).bytes, "table");
+  ASSERT_TRUE(game.replace_file("new.txt", "made").ok());
+  EXPECT_EQ(tmp.get("game/new.txt"), "made");
+  EXPECT_EQ(game.read_file(path("game/new.txt"), 10).bytes, "made");  // absolute: as given
+  EXPECT_NE(game.lock_file("scores.txt", 0).lock, nullptr);
+  EXPECT_TRUE(fs::exists(tmp.path / "game" / "scores.txt.lock"));
+}
+
+// Files the program writes for itself (tapes, logs, settings) are never reached through a
+// link, and what is no regular file is turned away before it is opened.
+TEST_F(PosixFileStore, OwnFilesFollowNoLinkAndTakeOverOnlyWhatTheCallerAccepts) {
+  tmp.put("scores.txt", "table");
+  tmp.put("old-tape", "0 a\n");
+  tmp.put("other", "keep me");
+  fs::create_directory(tmp.path / "folder");
+  fs::create_symlink("scores.txt", tmp.path / "link");
+  fs::create_symlink(tmp.path / "outside", tmp.path / "dangling");
+  fifo("fifo");
+  const auto tapes_only = [](std::string_view bytes, bool) { return bytes.starts_with("0 "); };
+  const struct {
+    std::string name;
+    FileStatus status;
+  } cases[] = {
+      {path("new"), FileStatus::ok},           {path("old-tape"), FileStatus::ok},
+      {path("other"), FileStatus::other_contents}, {path("link"), FileStatus::not_a_file},
+      {path("dangling"), FileStatus::not_a_file},  {path("fifo"), FileStatus::not_a_file},
+      {path("folder"), FileStatus::not_a_file},    {"/dev/zero", FileStatus::not_a_file},
+      {path("none/new"), FileStatus::not_found},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const platform::LineFileOpening opened = store.open_line_file(c.name, 16, tapes_only);
+    EXPECT_EQ(opened.status, c.status) << opened.reason;
+    EXPECT_EQ(opened.file != nullptr, c.status == FileStatus::ok);
+    if (c.name != "/dev/zero" && c.status != FileStatus::not_found) {
+      EXPECT_EQ(store.replace_own_file(c.name, "x").status,
+                c.status == FileStatus::other_contents ? FileStatus::ok : c.status);
+    }
+  }
+  EXPECT_EQ(tmp.get("scores.txt"), "table");
+  EXPECT_TRUE(fs::is_symlink(tmp.path / "link"));
+  EXPECT_FALSE(fs::exists(tmp.path / "outside"));
+  EXPECT_EQ(tmp.get("new"), "x");
 }
 
 }  // namespace

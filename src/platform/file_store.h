@@ -1,13 +1,15 @@
 // The files of the outside world, as the platform keeps them: a whole file read,
 // a whole file replaced at once, bytes added at the end of a file, and a lock that
-// makes one program at a time the writer of a file. Names are relative to the current
-// folder (or absolute). The devices give these their meaning (file modes, errors);
+// makes one program at a time the writer of a file, and files a program writes for itself
+// line by line. Names are relative to the store's folder (or absolute). The devices give
+// these their meaning (file modes, errors);
 // a store only moves the bytes. Every call comes from the game's thread and returns
 // without waiting on anything but the disk (and lock_file, up to its timeout).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -19,7 +21,11 @@ enum class FileStatus : std::uint8_t {
   not_found,   // no such file, or no such folder on its path
   not_a_file,  // a folder, FIFO, socket or device (the null device counts as a file)
   failed,      // anything else the system refused (permission, a full disk, ...)
+  other_contents,  // an existing file that holds what the caller may not replace
 };
+
+// The lock of a file NAME is kept in NAME + this, beside it.
+constexpr std::string_view lock_file_suffix = ".lock";
 
 struct FileResult {
   FileStatus status = FileStatus::ok;
@@ -41,6 +47,23 @@ class FileLock {
 struct FileLocking : FileResult {
   std::unique_ptr<FileLock> lock;  // set when the lock is held
 };
+
+// A file that is only ever added to in whole lines, so that it reads whole at any moment.
+class LineFile {
+ public:
+  virtual ~LineFile() = default;
+  // Adds all of `lines` at the end, or none of them when the system takes only a part (a
+  // full disk): what was added by then is taken back.
+  virtual FileResult add_lines(std::string_view lines) = 0;
+};
+
+struct LineFileOpening : FileResult {
+  std::unique_ptr<LineFile> file;  // set when the file is open
+};
+
+// Whether an existing file may be emptied to make way for a line file: given its first
+// bytes (at most the limit asked for) and whether they are all of it.
+using ReplaceableContents = std::function<bool(std::string_view first_bytes, bool whole)>;
 
 class FileStore {
  public:
@@ -74,6 +97,25 @@ class FileStore {
   // `name` is no regular file (no lock file is made); failed when the lock file cannot
   // be made or the lock was not got in time.
   virtual FileLocking lock_file(std::string_view name, double timeout_s) = 0;
+
+  // The same lock for a name that need not exist yet (its folder must): for a file that
+  // the holder may be the first to write.
+  virtual FileLocking lock_name(std::string_view name, double timeout_s) {
+    return lock_file(name, timeout_s);
+  }
+
+  // A file the program writes for itself (its settings): replaced as replace_file does,
+  // but a symbolic link is not followed: it is refused (not_a_file) and stays.
+  virtual FileResult replace_own_file(std::string_view name, std::string_view bytes) {
+    return replace_file(name, bytes);
+  }
+
+  // A file the program writes for itself line by line (a tape, a log), made empty: a new
+  // file, or an existing regular file whose first `limit` bytes `replaceable` accepts
+  // (other_contents when it does not). A symbolic link, FIFO, device or folder is refused
+  // at once (not_a_file), without opening it in a way that could block or follow it.
+  virtual LineFileOpening open_line_file(std::string_view name, std::size_t limit,
+                                         const ReplaceableContents& replaceable);
 };
 
 }  // namespace platform

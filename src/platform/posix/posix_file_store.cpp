@@ -20,11 +20,11 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr mode_t new_file_permissions = 0666;  // before the umask
-constexpr std::string_view lock_file_suffix = ".lock";
 constexpr std::string_view unique_part = "XXXXXX";  // mkostemp's pattern
 constexpr std::size_t read_chunk_bytes = 64 * 1024;
 constexpr auto lock_retry_interval = std::chrono::milliseconds(5);
 constexpr std::string_view not_a_file_reason = "not a regular file";
+constexpr std::string_view link_reason = "a symbolic link, which is not followed";
 
 // A file descriptor that is closed when it goes out of scope.
 class Descriptor {
@@ -62,6 +62,7 @@ FileStatus status_of(int error) {
 }
 FileResult failure_of(int error) { return {status_of(error), std::strerror(error)}; }
 FileResult not_a_file() { return {FileStatus::not_a_file, std::string(not_a_file_reason)}; }
+FileResult a_link() { return {FileStatus::not_a_file, std::string(link_reason)}; }
 
 bool is_null_device(const struct stat& info) {
   struct stat null_device {};
@@ -119,6 +120,18 @@ bool write_all(int descriptor, std::string_view bytes) {
   return true;
 }
 
+// Adds `bytes` at the end of an O_APPEND file, or nothing: a write that the system cuts
+// short (a full disk, a size limit) is taken back, so the file never ends in a part.
+int append_whole(int descriptor, std::string_view bytes) {
+  struct stat before {};
+  if (::fstat(descriptor, &before) != 0) return errno;
+  if (write_all(descriptor, bytes)) return 0;
+  const int error = errno;
+  while (::ftruncate(descriptor, before.st_size) != 0 && errno == EINTR) {
+  }
+  return error;
+}
+
 mode_t current_umask() {
   const mode_t mask = ::umask(0);
   ::umask(mask);
@@ -131,11 +144,134 @@ void sync_folder(const fs::path& folder) {
   if (descriptor.valid()) ::fsync(descriptor.get());
 }
 
+
+// What a name is, without following a last symbolic link: nothing, or a regular file,
+// or the problem (a link, a folder, a device, a failure).
+struct OwnPlace {
+  bool exists = false;
+  struct stat info {};
+  FileResult problem;
+};
+OwnPlace own_place(const std::string& path) {
+  OwnPlace place;
+  if (::lstat(path.c_str(), &place.info) != 0) {
+    if (errno != ENOENT) place.problem = failure_of(errno);
+    return place;
+  }
+  place.exists = true;
+  if (S_ISLNK(place.info.st_mode)) {
+    place.problem = a_link();
+  } else if (!S_ISREG(place.info.st_mode)) {
+    place.problem = not_a_file();
+  }
+  return place;
+}
+
+// Writes `bytes` to a temporary file beside `target`, syncs it and renames it over
+// `target` (a rename never follows a link), then syncs the folder.
+FileResult replace_at(const fs::path& target, std::string_view bytes,
+                      const struct stat* existing) {
+  std::string temporary =
+      (folder_of(target) / (temporary_prefix(target) + std::string(unique_part))).string();
+  Descriptor descriptor(::mkostemp(temporary.data(), O_CLOEXEC));
+  if (!descriptor.valid()) return failure_of(errno);
+  const mode_t permissions = existing != nullptr ? (existing->st_mode & 07777)
+                                                 : (new_file_permissions & ~current_umask());
+  ::fchmod(descriptor.get(), permissions);  // some file systems keep no permissions
+  int error = 0;
+  if (!write_all(descriptor.get(), bytes) || ::fsync(descriptor.get()) != 0) error = errno;
+  if (!descriptor.close() && error == 0) error = errno;
+  if (error == 0 && ::rename(temporary.c_str(), target.c_str()) != 0) error = errno;
+  if (error != 0) {
+    ::unlink(temporary.c_str());
+    return failure_of(error);
+  }
+  sync_folder(folder_of(target));
+  return {};
+}
+
+// The lock kept in `target`.lock: a regular file of its own, never a link (a link could
+// put it outside the folder, or on the file that every replacement swaps out).
+FileLocking lock_at(const fs::path& target, double timeout_s) {
+  FileLocking result;
+  const auto fail = [&result](FileResult failure) {
+    static_cast<FileResult&>(result) = std::move(failure);
+    result.lock.reset();
+    return std::move(result);
+  };
+  const std::string lock_path = target.string() + std::string(lock_file_suffix);
+  const int descriptor =
+      ::open(lock_path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
+             new_file_permissions);
+  if (descriptor < 0 && errno == ELOOP) {
+    return fail({FileStatus::failed, "the lock file is a symbolic link"});
+  }
+  if (descriptor < 0) return fail(failure_of(errno));
+  result.lock = std::make_unique<PosixLock>(descriptor);
+  struct stat info {};
+  if (::fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
+    return fail({FileStatus::failed, "the lock file is not a regular file"});
+  }
+  if (info.st_nlink != 1) {  // a hard link: perhaps the very file it guards
+    return fail({FileStatus::failed, "the lock file is also another file"});
+  }
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeout_s);
+  while (::flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
+    if (errno != EWOULDBLOCK && errno != EINTR)
+      return fail({FileStatus::failed, std::strerror(errno)});
+    if (std::chrono::steady_clock::now() >= deadline) {
+      return fail({FileStatus::failed, "another program holds the lock"});
+    }
+    std::this_thread::sleep_for(lock_retry_interval);
+  }
+  remove_leftovers(target);
+  return result;
+}
+
+// A file written line by line through one descriptor, opened with O_APPEND.
+class PosixLines final : public LineFile {
+ public:
+  explicit PosixLines(int descriptor) : descriptor_(descriptor) {}
+  FileResult add_lines(std::string_view lines) override {
+    if (const int error = append_whole(descriptor_.get(), lines); error != 0) {
+      return failure_of(error);
+    }
+    return {};
+  }
+
+ private:
+  Descriptor descriptor_;
+};
+
+// The first `limit` bytes of an open file, and whether they are all of it.
+bool read_start(int descriptor, std::size_t limit, std::string& bytes) {
+  char buffer[read_chunk_bytes];
+  for (;;) {
+    const std::size_t room = limit - bytes.size();
+    const ssize_t got = ::pread(descriptor, buffer, std::min(sizeof buffer, room + 1),
+                                static_cast<off_t>(bytes.size()));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return true;
+    const auto count = static_cast<std::size_t>(got);
+    bytes.append(buffer, std::min(count, room));
+    if (count > room) return false;
+  }
+}
+
 }  // namespace
+
+PosixFileStore::PosixFileStore(const std::filesystem::path& folder)
+    : folder_(folder.empty() ? folder : fs::absolute(folder)) {}
+
+std::string PosixFileStore::path_of(std::string_view name) const {
+  const fs::path given(name);
+  if (folder_.empty() || given.is_absolute()) return std::string(name);
+  return (folder_ / given).string();
+}
 
 FileRead PosixFileStore::read_file(std::string_view name, std::size_t limit) {
   FileRead result;
-  const std::string path(name);
+  const std::string path = path_of(name);
   struct stat info {};
   // A FIFO or a device is turned away before it is opened: opening one can block.
   if (::stat(path.c_str(), &info) != 0) {
@@ -178,7 +314,7 @@ FileRead PosixFileStore::read_file(std::string_view name, std::size_t limit) {
 }
 
 FileResult PosixFileStore::check_replaceable(std::string_view name) {
-  const fs::path target = target_of(name);
+  const fs::path target = target_of(path_of(name));
   struct stat info {};
   if (::stat(target.c_str(), &info) == 0) {
     if (!S_ISREG(info.st_mode)) return not_a_file();
@@ -192,47 +328,68 @@ FileResult PosixFileStore::check_replaceable(std::string_view name) {
 }
 
 FileResult PosixFileStore::replace_file(std::string_view name, std::string_view bytes) {
-  const fs::path target = target_of(name);
+  const fs::path target = target_of(path_of(name));
   struct stat existing {};
   const bool exists = ::stat(target.c_str(), &existing) == 0;
   if (exists && !S_ISREG(existing.st_mode)) return not_a_file();
-  std::string temporary =
-      (folder_of(target) / (temporary_prefix(target) + std::string(unique_part))).string();
-  Descriptor descriptor(::mkostemp(temporary.data(), O_CLOEXEC));
-  if (!descriptor.valid()) return failure_of(errno);
-  const mode_t permissions =
-      exists ? (existing.st_mode & 07777) : (new_file_permissions & ~current_umask());
-  ::fchmod(descriptor.get(), permissions);  // some file systems keep no permissions
-  int error = 0;
-  if (!write_all(descriptor.get(), bytes) || ::fsync(descriptor.get()) != 0) error = errno;
-  if (!descriptor.close() && error == 0) error = errno;
-  if (error == 0 && ::rename(temporary.c_str(), target.c_str()) != 0) error = errno;
-  if (error != 0) {
-    ::unlink(temporary.c_str());
-    return failure_of(error);
-  }
-  sync_folder(folder_of(target));
-  return {};
+  return replace_at(target, bytes, exists ? &existing : nullptr);
+}
+
+FileResult PosixFileStore::replace_own_file(std::string_view name, std::string_view bytes) {
+  const std::string path = path_of(name);
+  const OwnPlace place = own_place(path);
+  if (!place.problem.ok()) return place.problem;
+  return replace_at(path, bytes, place.exists ? &place.info : nullptr);
 }
 
 FileResult PosixFileStore::append_file(std::string_view name, std::string_view bytes) {
-  const std::string path(name);
+  const std::string path = path_of(name);
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0) return failure_of(errno);
   if (!is_file(info)) return not_a_file();
   Descriptor descriptor(
       ::open(path.c_str(), O_WRONLY | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   if (!descriptor.valid()) return failure_of(errno);
-  if (!write_all(descriptor.get(), bytes)) return failure_of(errno);
+  if (const int error = append_whole(descriptor.get(), bytes); error != 0) {
+    return failure_of(error);
+  }
   if (!descriptor.close()) return failure_of(errno);
   return {};
 }
 
-bool PosixFileStore::same_file(std::string_view one, std::string_view other) {
+LineFileOpening PosixFileStore::open_line_file(std::string_view name, std::size_t limit,
+                                               const ReplaceableContents& replaceable) {
+  LineFileOpening result;
+  const auto fail = [&result](FileResult failure) {
+    static_cast<FileResult&>(result) = std::move(failure);
+    return std::move(result);
+  };
+  const std::string path = path_of(name);
+  // Turned away before opening: a FIFO or a device can block or act when it is opened.
+  if (const OwnPlace place = own_place(path); !place.problem.ok()) return fail(place.problem);
+  const int descriptor =
+      ::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY |
+                               O_CLOEXEC, new_file_permissions);
+  if (descriptor < 0) return fail(errno == ELOOP ? a_link() : failure_of(errno));
+  auto lines = std::make_unique<PosixLines>(descriptor);
+  struct stat info {};
+  if (::fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) return fail(not_a_file());
+  if (info.st_size > 0) {
+    std::string start;
+    const bool whole = read_start(descriptor, limit, start);
+    if (!replaceable(start, whole)) return fail({FileStatus::other_contents, {}});
+    if (::ftruncate(descriptor, 0) != 0) return fail(failure_of(errno));
+  }
+  result.file = std::move(lines);
+  return result;
+}
+
+bool PosixFileStore::same_file(std::string_view one_name, std::string_view other_name) {
+  const std::string one = path_of(one_name);
+  const std::string other = path_of(other_name);
   struct stat one_info {};
   struct stat other_info {};
-  if (::stat(std::string(one).c_str(), &one_info) == 0 &&
-      ::stat(std::string(other).c_str(), &other_info) == 0) {
+  if (::stat(one.c_str(), &one_info) == 0 && ::stat(other.c_str(), &other_info) == 0) {
     return one_info.st_dev == other_info.st_dev && one_info.st_ino == other_info.st_ino;
   }
   std::error_code error;
@@ -242,36 +399,28 @@ bool PosixFileStore::same_file(std::string_view one, std::string_view other) {
 }
 
 FileLocking PosixFileStore::lock_file(std::string_view name, double timeout_s) {
-  FileLocking result;
-  const auto fail = [&result](FileResult failure) {
-    static_cast<FileResult&>(result) = std::move(failure);
-    result.lock.reset();
-    return std::move(result);
-  };
-  const fs::path target = target_of(name);
+  const fs::path target = target_of(path_of(name));
   struct stat info {};
-  if (::stat(target.c_str(), &info) != 0) return fail(failure_of(errno));
-  if (!S_ISREG(info.st_mode)) return fail(not_a_file());  // no lock file beside a device
-  const std::string lock_path = target.string() + std::string(lock_file_suffix);
-  const int descriptor =
-      ::open(lock_path.c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
-             new_file_permissions);
-  if (descriptor < 0) return fail({FileStatus::failed, std::strerror(errno)});
-  result.lock = std::make_unique<PosixLock>(descriptor);
-  if (::fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
-    return fail({FileStatus::failed, "the lock file is not a regular file"});
+  FileLocking refused;
+  if (::stat(target.c_str(), &info) != 0) {
+    static_cast<FileResult&>(refused) = failure_of(errno);
+    return refused;
   }
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeout_s);
-  while (::flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
-    if (errno != EWOULDBLOCK && errno != EINTR)
-      return fail({FileStatus::failed, std::strerror(errno)});
-    if (std::chrono::steady_clock::now() >= deadline) {
-      return fail({FileStatus::failed, "another program holds the lock"});
-    }
-    std::this_thread::sleep_for(lock_retry_interval);
+  if (!S_ISREG(info.st_mode)) {  // no lock file beside a device
+    static_cast<FileResult&>(refused) = not_a_file();
+    return refused;
   }
-  remove_leftovers(target);
-  return result;
+  return lock_at(target, timeout_s);
+}
+
+FileLocking PosixFileStore::lock_name(std::string_view name, double timeout_s) {
+  const std::string path = path_of(name);
+  if (const OwnPlace place = own_place(path); !place.problem.ok()) {
+    FileLocking refused;
+    static_cast<FileResult&>(refused) = place.problem;
+    return refused;
+  }
+  return lock_at(path, timeout_s);
 }
 
 }  // namespace platform::posix
