@@ -18,10 +18,19 @@ int main(int argc, char** argv) {
   settings::Start start = settings::start_program(argc, argv, settings::Program::game);
   if (!start.reading) return start.exit_status;
   settings::Settings& chosen = start.reading->settings;
-  settings::enter_data_folder(settings::real_environment, chosen, app::game_files);
+  // The game plays in its folder or not at all: never in the folder it was started in.
+  const settings::DataFolder data =
+      settings::prepare_data_folder(settings::real_environment, chosen, app::game_files);
+  if (!data.problem.empty()) {
+    std::fprintf(stderr, "trench: %s\n", data.problem.c_str());
+    return 1;
+  }
   std::unique_ptr<platform::sdl::SdlPlatform> platform;
   try {
-    platform = std::make_unique<platform::sdl::SdlPlatform>(app::sdl_options(chosen));
+    platform::sdl::SdlOptions options = app::sdl_options(chosen);
+    options.game_folder = data.folder;
+    options.screenshot_folder = data.folder;
+    platform = std::make_unique<platform::sdl::SdlPlatform>(options);
   } catch (const std::exception& failure) {
     std::fprintf(stderr, "trench: %s\n", failure.what());
     return 1;

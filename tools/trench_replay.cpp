@@ -15,6 +15,7 @@
 #include "app/desktop_options.h"
 #include "app/game_files.h"
 #include "app/game_run.h"
+#include "platform/posix/folders.h"
 #include "platform/sdl/sdl_platform.h"
 #include "runner/run.h"
 #include "runner/runner_error.h"
@@ -50,23 +51,25 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "trench-replay: %s\n", error.what());
     return 2;
   }
-  // Made before the change of folder, so that F12 saves its screenshots here.
-  std::unique_ptr<platform::sdl::SdlPlatform> platform;
-  try {
-    platform =
-        std::make_unique<platform::sdl::SdlPlatform>(app::sdl_options(chosen), std::move(tape));
-  } catch (const std::exception& failure) {
-    std::fprintf(stderr, "trench-replay: %s\n", failure.what());
-    return 1;
-  }
+  const std::filesystem::path here = platform::posix::working_folder();
   std::optional<runner::ScratchCopy> scratch;
   try {
-    scratch.emplace(app::game_files, from_board
-                                         ? settings::share_folder(settings::executable_path())
-                                         : std::filesystem::path());
+    scratch.emplace(app::game_files,
+                    from_board ? settings::share_folder(settings::executable_path()) : here);
   } catch (const runner::RunnerError& error) {
     std::fprintf(stderr, "trench-replay: %s\n", error.what());
     return 2;
+  }
+  // The game's files are the copy's; F12 saves its screenshots here.
+  std::unique_ptr<platform::sdl::SdlPlatform> platform;
+  try {
+    platform::sdl::SdlOptions options = app::sdl_options(chosen);
+    options.game_folder = scratch->path();
+    options.screenshot_folder = here;
+    platform = std::make_unique<platform::sdl::SdlPlatform>(options, std::move(tape));
+  } catch (const std::exception& failure) {
+    std::fprintf(stderr, "trench-replay: %s\n", failure.what());
+    return 1;
   }
   app::GameRun run(*platform);
   return run.play().exit_status;

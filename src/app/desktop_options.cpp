@@ -27,8 +27,10 @@ platform::sdl::SdlOptions sdl_options(const settings::Settings& settings) {
 }
 
 void remember_window(const settings::Reading& reading, platform::sdl::SdlPlatform& platform) {
-  settings::remember_window(reading, window_place(platform.window_opened()),
-                            window_place(platform.window_now()), platform.file_store());
+  const std::string problem =
+      settings::remember_window(reading, window_place(platform.window_opened()),
+                                window_place(platform.window_now()), platform.file_store());
+  if (!problem.empty()) settings::report_problems("trench", {problem});
 }
 
 }  // namespace app

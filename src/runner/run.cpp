@@ -7,6 +7,7 @@
 
 #include "app/game_run.h"
 #include "platform/headless/headless_platform.h"
+#include "platform/posix/folders.h"
 #include "platform/posix/posix_file_store.h"
 #include "runner/frame_dumps.h"
 #include "runner/runner_error.h"
@@ -62,8 +63,10 @@ platform::Tape parse_tape_from(const std::string& source, const std::string& tex
 }
 
 RunSummary run(const Options& options) {
+  // The game's files are those of the folder the run was started in.
+  platform::posix::PosixFileStore files(platform::posix::working_folder());
   platform::headless::HeadlessPlatform platform(
-      options.tape ? load_tape(*options.tape) : platform::Tape{}, options.max_reads);
+      options.tape ? load_tape(*options.tape) : platform::Tape{}, options.max_reads, &files);
 
   std::optional<FrameDumps> dumps;
   if (options.frames || options.png) {

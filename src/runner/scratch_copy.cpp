@@ -4,38 +4,61 @@
 
 #include <string>
 #include <system_error>
+#include <utility>
+#include <vector>
 
+#include "devices/files.h"
+#include "platform/posix/folders.h"
+#include "platform/posix/posix_file_store.h"
 #include "runner/runner_error.h"
 
 namespace runner {
+namespace {
+
+// The files to copy, read whole (each no larger than the game reads).
+std::vector<std::pair<std::string_view, std::string>> read_game_files(
+    const std::filesystem::path& from, std::span<const std::string_view> game_files) {
+  platform::posix::PosixFileStore original(from);
+  std::vector<std::pair<std::string_view, std::string>> files;
+  for (const std::string_view name : game_files) {
+    platform::FileRead read = original.read_file(name, devices::Files::max_file_bytes);
+    if (read.status == platform::FileStatus::not_found) continue;
+    const std::string what = "cannot copy " + original.path_of(name) + " for the replay: ";
+    if (!read.ok()) throw RunnerError(what + read.reason);
+    if (!read.whole) {
+      throw RunnerError(what + "too large (the game reads at most " +
+                        std::to_string(devices::Files::max_file_bytes) + " bytes)");
+    }
+    files.emplace_back(name, std::move(read.bytes));
+  }
+  return files;
+}
+
+}  // namespace
 
 ScratchCopy::ScratchCopy(std::span<const std::string_view> game_files,
-                         const std::filesystem::path& from)
-    : original_(std::filesystem::current_path()) {
-  const std::filesystem::path source = from.empty() ? original_ : from;
-  std::string pattern = (std::filesystem::temp_directory_path() / "trench-replay-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) {
-    throw RunnerError("cannot make a temporary folder for the replay in " +
-                      std::filesystem::temp_directory_path().string());
+                         const std::filesystem::path& from) {
+  const auto files =
+      read_game_files(from.empty() ? platform::posix::working_folder() : from, game_files);
+  std::error_code error;
+  const std::filesystem::path temporary = std::filesystem::temp_directory_path(error);
+  std::string pattern = (temporary / "trench-replay-XXXXXX").string();
+  if (error || ::mkdtemp(pattern.data()) == nullptr) {
+    throw RunnerError("cannot make a temporary folder for the replay in " + temporary.string());
   }
   copy_ = pattern;
-  try {
-    for (const std::string_view name : game_files) {
-      if (std::filesystem::exists(source / name))
-        std::filesystem::copy_file(source / name, copy_ / name);
+  platform::posix::PosixFileStore scratch(copy_);
+  for (const auto& [name, bytes] : files) {
+    const platform::FileResult written = scratch.replace_own_file(name, bytes);
+    if (!written.ok()) {
+      std::filesystem::remove_all(copy_, error);
+      throw RunnerError("cannot copy the game's files for the replay: " + written.reason);
     }
-    std::filesystem::current_path(copy_);
-  } catch (const std::filesystem::filesystem_error& failure) {
-    std::error_code ignored;
-    std::filesystem::remove_all(copy_, ignored);
-    throw RunnerError(std::string("cannot copy the game's files for the replay: ") +
-                      failure.what());
   }
 }
 
 ScratchCopy::~ScratchCopy() {
   std::error_code ignored;
-  std::filesystem::current_path(original_, ignored);
   std::filesystem::remove_all(copy_, ignored);
 }
 

@@ -1,6 +1,6 @@
-// A temporary copy of the game's files (the title picture, the score table) from the current
-// folder, made the current folder while it lives: a replay plays in it, so it never
-// touches the player's own score table. The copy is removed at the end.
+// A temporary copy of the game's files (the title picture, the score table) from a folder: a replay
+// plays in it, so it never touches the player's own score table. The copy is removed at
+// the end.
 #pragma once
 
 #include <filesystem>
@@ -11,12 +11,13 @@ namespace runner {
 
 class ScratchCopy {
  public:
-  // Copies those of the files that exist in `from` (by default the current folder; a
-  // missing one fails in the game as it would there) and changes into the copy; throws
-  // RunnerError when that cannot be done.
+  // Copies those of the files that exist in `from` (a missing one fails in the game as it
+  // would there); throws RunnerError when that cannot be done: a file that is no regular
+  // file, or larger than the game reads, is refused before anything is copied.
+  // `from` empty: the folder the program was started in.
   explicit ScratchCopy(std::span<const std::string_view> game_files,
                        const std::filesystem::path& from = {});
-  // Changes back to the folder it came from and removes the copy with all in it.
+  // Removes the copy with all in it.
   ~ScratchCopy();
   ScratchCopy(const ScratchCopy&) = delete;
   ScratchCopy& operator=(const ScratchCopy&) = delete;
@@ -24,7 +25,6 @@ class ScratchCopy {
   const std::filesystem::path& path() const { return copy_; }
 
  private:
-  std::filesystem::path original_;
   std::filesystem::path copy_;
 };
 

@@ -2,6 +2,8 @@
 
 #include <system_error>
 
+#include "platform/posix/folders.h"
+#include "platform/posix/posix_file_store.h"
 #include "settings/settings_file.h"
 
 namespace settings {
@@ -9,6 +11,7 @@ namespace settings {
 namespace {
 
 constexpr std::string_view game_folder = "trench";
+constexpr std::size_t max_default_file_bytes = 4 * 1024 * 1024;  // as the game reads at most
 constexpr std::string_view board_folder_name = "trench-board";
 
 // An XDG folder: the variable when it holds an absolute path, else HOME/fallback.
@@ -54,23 +57,26 @@ std::filesystem::path share_folder(const std::filesystem::path& executable) {
 std::vector<std::string> seed_data_folder(const std::filesystem::path& share,
                                           const std::filesystem::path& data,
                                           std::span<const std::string_view> game_files) {
+  const platform::FileResult made = platform::posix::make_folder(data);
+  if (!made.ok()) return {"cannot play in " + data.string() + ": " + made.reason};
   std::vector<std::string> problems;
-  std::error_code error;
-  std::filesystem::create_directories(data, error);
-  if (error) {
-    problems.push_back("cannot make the folder " + data.string() + ": " + error.message());
-    return problems;
-  }
+  platform::posix::PosixFileStore from(share);
+  platform::posix::PosixFileStore to(data);
   for (const std::string_view name : game_files) {
-    const std::filesystem::path target = data / name;
-    const std::filesystem::path source = share / name;
-    if (std::filesystem::exists(std::filesystem::symlink_status(target, error)) ||
-        !std::filesystem::exists(source, error)) {
-      continue;  // the player's own file stays; a missing default shows when it is read
+    // The player's own file stays; a missing default shows when the game reads it.
+    if (to.read_file(name, 0).status != platform::FileStatus::not_found) continue;
+    const platform::FileRead read = from.read_file(name, max_default_file_bytes);
+    if (read.status == platform::FileStatus::not_found) continue;
+    const std::string copying = "cannot copy " + from.path_of(name) + " into " + data.string();
+    if (!read.ok()) {
+      problems.push_back(copying + ": " + read.reason);
+    } else if (!read.whole) {
+      problems.push_back(copying + ": larger than " + std::to_string(max_default_file_bytes) +
+                         " bytes");
+    } else if (const platform::FileResult written = to.replace_own_file(name, read.bytes);
+               !written.ok()) {
+      problems.push_back(copying + ": " + written.reason);
     }
-    std::filesystem::copy_file(source, target, std::filesystem::copy_options::skip_existing,
-                               error);
-    if (error) problems.push_back("cannot copy " + source.string() + ": " + error.message());
   }
   return problems;
 }

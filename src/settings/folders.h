@@ -31,7 +31,8 @@ std::filesystem::path executable_path();
 std::filesystem::path share_folder(const std::filesystem::path& executable);
 
 // Makes the folder and copies each of the game's files that is missing there from the
-// share folder (never over a file that is there); the problems, one line each.
+// share folder (never over a file that is there); the problems, one line each. The game
+// cannot play in a folder with a problem.
 std::vector<std::string> seed_data_folder(const std::filesystem::path& share,
                                           const std::filesystem::path& data,
                                           std::span<const std::string_view> game_files);

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <system_error>
 
+#include "platform/posix/folders.h"
 #include "settings/setting_values.h"
 #include "settings/settings_file.h"
 
@@ -11,7 +12,7 @@ namespace settings {
 namespace {
 
 std::string absolute_path(const std::string& path) {
-  return path.empty() ? path : std::filesystem::absolute(path).string();
+  return path.empty() ? path : (platform::posix::working_folder() / path).string();
 }
 
 }  // namespace
@@ -22,6 +23,12 @@ Start start_program(int argc, char** argv, Program program) {
   Start start;
   try {
     start.reading = read_settings(real_environment, read_real_file, args, program);
+    // An empty folder is no folder: it does not mean the default one.
+    const Setting& data_dir = *setting_named("data-dir");
+    if (start.reading->command_line.given[row_index(data_dir)] &&
+        start.reading->settings.data_dir.empty()) {
+      throw UsageError("--data-dir needs a folder, not \"\"");
+    }
     const std::size_t operands = program == Program::replay ? 1 : 0;
     if (start.reading->command_line.action == CommandLine::Action::run &&
         start.reading->command_line.operands.size() != operands) {
@@ -48,50 +55,55 @@ Start start_program(int argc, char** argv, Program program) {
   return start;
 }
 
-void enter_data_folder(const Environment& environment, Settings& settings,
-                       std::span<const std::string_view> game_files) {
+DataFolder prepare_data_folder(const Environment& environment, Settings& settings,
+                               std::span<const std::string_view> game_files) {
   settings.record = absolute_path(settings.record);
   settings.frame_log = absolute_path(settings.frame_log);
-  const std::filesystem::path data = data_folder(settings, environment);
-  std::vector<std::string> problems =
-      seed_data_folder(share_folder(executable_path()), data, game_files);
-  std::error_code error;
-  if (problems.empty()) std::filesystem::current_path(data, error);
-  if (error) problems.push_back("cannot play in " + data.string() + ": " + error.message());
-  report_problems("trench", problems);
+  settings.test_controller = absolute_path(settings.test_controller);
+  DataFolder data{data_folder(settings, environment), {}};
+  const std::vector<std::string> problems =
+      seed_data_folder(share_folder(executable_path()), data.folder, game_files);
+  if (!problems.empty()) data.problem = problems.front();
+  return data;
 }
 
-void remember_window(const Reading& reading, const WindowPlace& opened, const WindowPlace& left,
-                     platform::FileStore& files) {
+std::string remember_window(const Reading& reading, const WindowPlace& before,
+                            const WindowPlace& now, platform::FileStore& files) {
   const auto as_settings = [](const WindowPlace& place) {
     Settings settings;
     settings.full_screen = place.full_screen;
     settings.window_size = place.size;
     return settings;
   };
-  const Settings before = as_settings(opened);
-  const Settings after = as_settings(left);
+  const Settings earlier = as_settings(before);
+  const Settings later = as_settings(now);
   std::vector<std::pair<std::string, std::string>> changes;
   for (const std::string_view name : {"fullscreen", "size"}) {
     const Setting& row = *setting_named(name);
-    const std::string value = value_text(row, after);
-    if (reading.command_line.given[row_index(row)] || value == value_text(row, before)) continue;
+    const std::string value = value_text(row, later);
+    if (reading.command_line.given[row_index(row)] || value == value_text(row, earlier)) continue;
     changes.emplace_back(name, value);
   }
-  if (changes.empty()) return;
-  const std::filesystem::path& path = reading.settings_file;
-  std::error_code error;
-  std::filesystem::create_directories(path.parent_path(), error);
-  platform::FileRead read = files.read_file(path.string(), max_settings_file_bytes);
-  if (!read.ok() && read.status != platform::FileStatus::not_found) {
-    report_problems("trench", {"cannot read " + path.string() + ": " + read.reason});
-    return;
+  if (changes.empty()) return {};
+  const std::string path = reading.settings_file.string();
+  const std::string cannot = "cannot remember the window's settings in " + path + ": ";
+  if (const platform::FileResult made =
+          platform::posix::make_folder(reading.settings_file.parent_path());
+      !made.ok()) {
+    return cannot + made.reason;
+  }
+  const platform::FileLocking lock = files.lock_name(path, settings_lock_timeout_s);
+  if (!lock.ok()) return cannot + lock.reason;
+  const platform::FileRead read = files.read_file(path, max_settings_file_bytes);
+  if (!read.ok() && read.status != platform::FileStatus::not_found) return cannot + read.reason;
+  if (!read.whole) {
+    return cannot + "the file is too large (more than " +
+           std::to_string(max_settings_file_bytes) + " bytes)";
   }
   const platform::FileResult written =
-      files.replace_file(path.string(), rewritten_settings_file(read.bytes, changes));
-  if (!written.ok()) {
-    report_problems("trench", {"cannot write " + path.string() + ": " + written.reason});
-  }
+      files.replace_own_file(path, rewritten_settings_file(read.bytes, changes));
+  if (!written.ok()) return cannot + written.reason;
+  return {};
 }
 
 }  // namespace settings

@@ -22,12 +22,15 @@ struct Start {
 // environment's problems are reported on stderr.
 Start start_program(int argc, char** argv, Program program);
 
-// Makes the paths of the files to write absolute from the folder the program was
-// started in, then makes the player's data folder, seeds it with the installed defaults
-// with the game's files and makes it current. A problem is reported and the game plays
-// on where it is.
-void enter_data_folder(const Environment& environment, Settings& settings,
-                       std::span<const std::string_view> game_files);
+// Makes the paths of the files the player named absolute from the folder the program was
+// started in, then makes the player's data folder and seeds it with the installed
+// defaults of the game's files. The folder the game plays in, or why it cannot play.
+struct DataFolder {
+  std::filesystem::path folder;
+  std::string problem;  // one line; empty: the folder is ready
+};
+DataFolder prepare_data_folder(const Environment& environment, Settings& settings,
+                               std::span<const std::string_view> game_files);
 
 // Full screen or not, and the window's size outside full screen.
 struct WindowPlace {
@@ -35,9 +38,15 @@ struct WindowPlace {
   WindowSize size;
 };
 
-// Rewrites the settings file's full screen and window size lines when the player changed
-// them in this run, unless the command line set them for this run only.
-void remember_window(const Reading& reading, const WindowPlace& opened, const WindowPlace& left,
-                     platform::FileStore& files);
+// Rewrites the settings file's full screen and window size lines where `now` differs from
+// what was remembered last (`before`: as the window opened, at first), unless the command
+// line set them for this run only. The rewrite holds the settings file's lock from its
+// read to its replacement, so two games that change their windows at once keep both
+// changes, and removes what a rewrite killed midway left. A file too large to read whole
+// is left as it is. What went wrong, in one line; empty when nothing did.
+std::string remember_window(const Reading& reading, const WindowPlace& before,
+                            const WindowPlace& now, platform::FileStore& files);
+
+constexpr double settings_lock_timeout_s = 2;  // another game's rewrite takes milliseconds
 
 }  // namespace settings

@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "platform/cp437.h"
+#include "platform/posix/folders.h"
 #include "platform/scale_modes.h"
 #include "platform/sdl/controllers.h"
 #include "platform/sdl/frame_log.h"
@@ -111,13 +112,15 @@ SdlPlatform::SdlPlatform(const SdlOptions& options, Tape replay)
     : SdlPlatform(options, std::optional<Tape>(std::move(replay))) {}
 
 SdlPlatform::SdlPlatform(const SdlOptions& options, std::optional<Tape> replay)
-    : scroll_slots_(options.frames_per_s * scroll_slots_per_frame_slot),
+    : files_(options.game_folder),
+      scroll_slots_(options.frames_per_s * scroll_slots_per_frame_slot),
       library_(std::make_unique<SdlLibrary>()),
       window_(std::make_unique<Window>(
           WindowState{options.full_screen, options.width, options.height},
           scale_mode_named(options.scale), FrameLog::open(options.frame_log), options.icon)),
       speaker_(std::make_unique<Speaker>(clock_)),
-      screenshot_folder_(std::filesystem::current_path()),
+      screenshot_folder_(options.screenshot_folder.empty() ? posix::working_folder()
+                                                           : options.screenshot_folder),
       input_(*this, input_options(options), std::move(replay)) {
   window_opened_ = window_->state();
   if (!input_.replaying()) SDL_StartTextInput();

@@ -47,12 +47,13 @@ struct SdlOptions {
   Bindings bindings = default_bindings();     // the inputs that give the game's keys
   std::string test_controller;                // a scripted controller's script; empty: none
   Icon icon;                                  // the window's icon; empty: none
+  std::filesystem::path game_folder;          // where the game's files are; empty: the working folder
+  std::filesystem::path screenshot_folder;    // where F12 saves; empty: the working folder
 };
 
 class SdlPlatform final : public Platform, private InputEvents {
  public:
-  // Both throw std::runtime_error when no window can be opened. Screenshots go to the
-  // folder that is current now.
+  // Both throw std::runtime_error when no window can be opened.
   explicit SdlPlatform(const SdlOptions& options);  // keys from the keyboard
   // Keys from the tape, released by the tape's rules (a waiting read after a short
   // pause, so that typing can be followed); the keyboard's Esc asks to end.
@@ -98,9 +99,10 @@ class SdlPlatform final : public Platform, private InputEvents {
   void show_controller();  // in the window's title and the frame log
   void follow_title_note();
   void show_title();
-  void save_screenshot();  // F12: the visible page into the current folder
+  void save_screenshot();  // F12: the visible page into the screenshot folder
   void follow_pointer();
 
+  posix::PosixFileStore files_;  // the game's files, in its folder
   Clock clock_;
   SlotPacer scroll_slots_;
   std::unique_ptr<SdlLibrary> library_;
@@ -118,7 +120,6 @@ class SdlPlatform final : public Platform, private InputEvents {
   std::optional<int> text_key_;  // the key just pressed, whose text may follow
   bool drop_text_ = false;       // the text that follows comes of the desktop's repeat
   InputHost input_;
-  posix::PosixFileStore files_;
 };
 
 }  // namespace platform::sdl

@@ -1,0 +1,29 @@
+#include "platform/posix/folders.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <system_error>
+
+namespace platform::posix {
+
+FileResult make_folder(const std::filesystem::path& folder) {
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  if (error == std::errc::not_a_directory || error == std::errc::file_exists ||
+      (!error && !std::filesystem::is_directory(folder, error))) {
+    return {FileStatus::not_a_file, "not a folder"};
+  }
+  if (error) return {FileStatus::failed, error.message()};
+  if (::access(folder.c_str(), W_OK | X_OK) != 0) return {FileStatus::failed, std::strerror(errno)};
+  return {};
+}
+
+std::filesystem::path working_folder() {
+  std::error_code error;
+  std::filesystem::path folder = std::filesystem::current_path(error);
+  return error ? std::filesystem::path(".") : folder;
+}
+
+}  // namespace platform::posix
