@@ -12,11 +12,20 @@ namespace settings {
 
 const char* real_environment(const char* name) { return std::getenv(name); }
 
-std::optional<std::string> read_real_file(const std::filesystem::path& path) {
+FileText read_real_file(const std::filesystem::path& path) {
   platform::posix::PosixFileStore store;
   platform::FileRead read = store.read_file(path.string(), max_settings_file_bytes);
-  if (!read.ok()) return std::nullopt;
-  return std::move(read.bytes);
+  FileText file;
+  if (read.status == platform::FileStatus::not_found) return file;
+  if (!read.ok()) {
+    file.problem = "cannot read " + path.string() + ": " + read.reason + "; its settings are not used";
+  } else if (!read.whole) {
+    file.problem = path.string() + " is too large (more than " +
+                   std::to_string(max_settings_file_bytes) + " bytes); its settings are not used";
+  } else {
+    file.text = std::move(read.bytes);
+  }
+  return file;
 }
 
 Reading read_settings(const Environment& environment, const FileReader& read_file,
@@ -24,9 +33,12 @@ Reading read_settings(const Environment& environment, const FileReader& read_fil
   // The replay viewer reads the game's settings file; the board has its own.
   const Program file_program = program == Program::board ? Program::board : Program::game;
   Reading reading{defaults(), {}, {}, settings_file_path(environment, file_program), {}};
-  if (const std::optional<std::string> text = read_file(reading.settings_file)) {
-    apply_settings_file(*text, reading.settings_file.string(), reading.settings, reading.problems,
-                        file_program);
+  const FileText file = read_file(reading.settings_file);
+  if (file.text) {
+    apply_settings_file(*file.text, reading.settings_file.string(), reading.settings,
+                        reading.problems, file_program);
+  } else if (!file.problem.empty()) {
+    reading.problems.push_back(file.problem);
   }
   reading.from_file = reading.settings;
   for (const Setting& row : setting_list) {

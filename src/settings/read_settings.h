@@ -20,10 +20,17 @@ namespace settings {
 
 const char* real_environment(const char* name);
 
-// A whole file's text; none when it cannot be read (a missing file is no problem).
-using FileReader = std::function<std::optional<std::string>(const std::filesystem::path&)>;
+// A whole file's text; none when it cannot be read, and then why (nothing for a missing
+// file, which is no problem).
+struct FileText {
+  FileText(std::optional<std::string> whole = std::nullopt) : text(std::move(whole)) {}
+  std::optional<std::string> text;
+  std::string problem;
+};
+using FileReader = std::function<FileText(const std::filesystem::path&)>;
 constexpr std::size_t max_settings_file_bytes = 1 << 16;  // far more than a settings file holds
-std::optional<std::string> read_real_file(const std::filesystem::path& path);
+// A file larger than the cap is not read at all: a part of it could hold half a line.
+FileText read_real_file(const std::filesystem::path& path);
 
 struct Reading {
   Settings settings;

@@ -34,6 +34,24 @@ std::string_view key_of(std::string_view line) {
   return equals == std::string_view::npos ? std::string_view() : trimmed(content.substr(0, equals));
 }
 
+// A piece of a line as a message shows it: control bytes (a NUL, an escape) as \xNN, so
+// that they neither cut the message short nor act on the terminal.
+std::string shown(std::string_view text) {
+  static constexpr char hex_digits[] = "0123456789abcdef";
+  std::string result;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7f) {
+      result += "\\x";
+      result += hex_digits[byte >> 4];
+      result += hex_digits[byte & 0xf];
+    } else {
+      result += c;
+    }
+  }
+  return result;
+}
+
 std::string new_file_text() {
   std::string text =
       "# trench settings: one \"key = value\" a line; a line starting with # is a comment.\n"
@@ -56,18 +74,18 @@ void apply_line(std::string_view content, const std::string& where, Settings& se
                 std::vector<std::string>& problems, Program program = Program::game) {
   const std::string_view key = key_of(content);
   if (key.empty()) {
-    problems.push_back(where + "not a \"key = value\" line: \"" + std::string(content) + "\"");
+    problems.push_back(where + "not a \"key = value\" line: \"" + shown(content) + "\"");
     return;
   }
   const Setting* row = setting_named(key, program);
   if (row == nullptr || !row->in_file) {
-    problems.push_back(where + "no setting is called \"" + std::string(key) + "\"");
+    problems.push_back(where + "no setting is called \"" + shown(key) + "\"");
     return;
   }
   const std::string_view value = trimmed(content.substr(content.find('=') + 1));
   if (!set_from_text(*row, value, settings)) {
     problems.push_back(where + std::string(key) + " must be " + values_allowed(*row) +
-                       ", not \"" + std::string(value) + "\"; using " +
+                       ", not \"" + shown(value) + "\"; using " +
                        value_text(*row, settings));
   }
 }
