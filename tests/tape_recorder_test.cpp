@@ -177,6 +177,8 @@ TEST(TapeRecorder, RecordsOnlyOverNothingOrATape) {
       {"an empty file", "tape.txt", "", true},
       {"an earlier tape", "tape.txt", "# a game\n0 \"A\" enter\n\n12 esc\n", true},
       {"a text that is no tape", "notes.txt", "buy milk\n", false},
+      {"comments and blank lines only", "trench.conf", "# my settings\n\n# fps = 30\n", false},
+      {"the lock of the game's score file, empty", "scores.txt.lock", "", false},
       {"a tape larger than any tape read", "tape.txt",
        std::string(platform::max_tape_bytes + 1, '#'), false},
       {"the game's score file", "scores.txt", " 1 \r\nA\r\n", false},

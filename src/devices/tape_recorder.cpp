@@ -3,27 +3,38 @@
 namespace devices {
 namespace {
 
-bool is_tape(std::string_view text) {
+// A file a recording may take the place of: an empty one, or a whole tape with a key on
+// it (a file of comments and blank lines reads as a tape too, but it is no recording).
+bool may_record_over(std::string_view bytes, bool whole) {
+  if (bytes.empty()) return whole;
+  if (!whole) return false;
   try {
-    platform::parse_tape(text);
-    return true;
+    return !platform::parse_tape(bytes).empty();
   } catch (const platform::TapeError&) {
     return false;
   }
 }
 
-// Why `path` may not become a recording; empty when it may.
+// Why `path` may not become a recording whatever it holds; empty when it may.
 std::string refusal(platform::FileStore& files, const std::string& path,
                     std::span<const std::string_view> game_files) {
   for (const std::string_view game_file : game_files) {
     if (files.same_file(path, game_file)) return "it is the game's " + std::string(game_file);
+    const std::string lock = std::string(game_file) + std::string(platform::lock_file_suffix);
+    if (files.same_file(path, lock)) return "it is the lock of the game's " + std::string(game_file);
   }
-  const platform::FileRead existing = files.read_file(path, platform::max_tape_bytes);
-  if (existing.status == platform::FileStatus::not_found) return {};
-  if (existing.status == platform::FileStatus::not_a_file) return "it is not a regular file";
-  if (!existing.ok()) return existing.reason;
-  if (!existing.whole || !is_tape(existing.bytes)) return "it holds something other than a tape";
   return {};
+}
+
+std::string why_not(const platform::FileResult& opening) {
+  switch (opening.status) {
+    case platform::FileStatus::other_contents:
+      return "it holds something other than a tape";
+    case platform::FileStatus::not_a_file:
+      return "it is " + (opening.reason.empty() ? std::string("not a regular file") : opening.reason);
+    default:
+      return opening.reason;
+  }
 }
 
 }  // namespace
@@ -32,13 +43,16 @@ std::unique_ptr<TapeRecorder> TapeRecorder::create(const std::string& path,
                                                    platform::Platform& console,
                                                    std::span<const std::string_view> game_files) {
   platform::FileStore& files = console.file_store();
-  std::string why_not = refusal(files, path, game_files);
-  if (why_not.empty()) {
-    const platform::FileResult created = files.replace_file(path, "");
-    if (created.ok()) return std::unique_ptr<TapeRecorder>(new TapeRecorder(path, console));
-    why_not = created.reason;
+  std::string refused = refusal(files, path, game_files);
+  if (refused.empty()) {
+    platform::LineFileOpening opened =
+        files.open_line_file(path, platform::max_tape_bytes, may_record_over);
+    if (opened.ok()) {
+      return std::unique_ptr<TapeRecorder>(new TapeRecorder(path, console, std::move(opened.file)));
+    }
+    refused = why_not(opened);
   }
-  console.console_error("trench: cannot record the keys to " + path + ": " + why_not +
+  console.console_error("trench: cannot record the keys to " + path + ": " + refused +
                         "; playing without recording\n");
   return nullptr;
 }
@@ -88,7 +102,7 @@ std::string TapeRecorder::quit_line(std::uint64_t read) {
 
 void TapeRecorder::append(std::string_view line) {
   if (!recording_) return;
-  const platform::FileResult added = console_.file_store().append_file(path_, line);
+  const platform::FileResult added = file_->add_lines(line);
   if (added.ok()) return;
   recording_ = false;
   console_.console_error("trench: recording to " + path_ + " stopped: " + added.reason + "\n");

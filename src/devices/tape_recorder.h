@@ -20,9 +20,10 @@ namespace devices {
 class TapeRecorder final : public KeyRecorder {
  public:
   // Creates the file, in the platform's file store, or empties one that holds nothing
-  // but a tape. Destroys nothing: returns nullptr, after a message on the console, when
-  // the file is anything else (one of `game_files`, a FIFO, a file that is no tape) or
-  // cannot be created; the game then plays on without recording.
+  // or a tape (at least one key line). Destroys nothing: returns nullptr, after a message
+  // on the console, when the file is anything else (one of `game_files` or their lock
+  // files, a link, a FIFO, a file that is no tape) or cannot be created; the game then
+  // plays on without recording.
   static std::unique_ptr<TapeRecorder> create(const std::string& path, platform::Platform& console,
                                               std::span<const std::string_view> game_files);
   // As create, for a file that one game at a time records (the last session's tape in
@@ -48,13 +49,15 @@ class TapeRecorder final : public KeyRecorder {
   void append(std::string_view line);
 
  private:
-  TapeRecorder(std::string path, platform::Platform& console)
-      : path_(std::move(path)), console_(console) {}
+  TapeRecorder(std::string path, platform::Platform& console,
+               std::unique_ptr<platform::LineFile> file)
+      : path_(std::move(path)), console_(console), file_(std::move(file)) {}
 
   std::unique_ptr<platform::FileLock> lock_;  // held for create_locked's file
   bool recording_ = true;  // false once a write has failed: recording stops, the game goes on
   std::string path_;
   platform::Platform& console_;
+  std::unique_ptr<platform::LineFile> file_;
 };
 
 }  // namespace devices
