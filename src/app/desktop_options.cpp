@@ -1,5 +1,6 @@
 #include "app/desktop_options.h"
 
+#include "app/game_files.h"
 #include "flight/fighter_icon.h"
 
 namespace app {
@@ -23,7 +24,8 @@ platform::sdl::SdlOptions sdl_options(const settings::Settings& settings) {
           .bindings = settings.bindings,
           .test_controller = settings.test_controller,
           .icon = {flight::window_icon_side, flight::window_icon_side,
-                   flight::fighter_icon_argb(flight::window_icon_side)}};
+                   flight::fighter_icon_argb(flight::window_icon_side)},
+          .game_files = game_files};
 }
 
 void remember_window(const settings::Reading& reading, platform::sdl::SdlPlatform& platform) {

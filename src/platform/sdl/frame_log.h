@@ -4,11 +4,12 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <span>
 #include <string>
 #include <string_view>
+
+#include "platform/file_store.h"
 
 namespace platform::sdl {
 
@@ -31,9 +32,11 @@ Moment moment_now();
 // each as its bytes in decimal joined by colons ("0:77,97" is Right and a); "-" stands for none.
 class FrameLog {
  public:
-  // Null when the path is empty or cannot be written (reported on stderr).
-  static std::unique_ptr<FrameLog> open(const std::string& path);
-  ~FrameLog();
+  // Null when the path is empty or cannot be used (reported on stderr): a log is made new,
+  // or takes the place of an empty file or an earlier log, never of one of `game_files`
+  // (or their locks), a link, a FIFO or a device, or a file that holds anything else.
+  static std::unique_ptr<FrameLog> open(const std::string& path, FileStore& files,
+                                        std::span<const std::string_view> game_files);
   FrameLog(const FrameLog&) = delete;
   FrameLog& operator=(const FrameLog&) = delete;
 
@@ -49,9 +52,12 @@ class FrameLog {
   void shown();  // writes the line
 
  private:
-  explicit FrameLog(std::FILE* file) : file_(file) {}
+  FrameLog(std::string path, std::unique_ptr<LineFile> file)
+      : path_(std::move(path)), file_(std::move(file)) {}
+  void add(const std::string& line);  // a whole line; the first failure ends the log
 
-  std::FILE* file_;
+  std::string path_;
+  std::unique_ptr<LineFile> file_;  // null once a write failed
   Moment draw_{}, drawn_{}, present_{};
   std::string_view kind_ = "now";
   std::span<const std::uint8_t> page_;

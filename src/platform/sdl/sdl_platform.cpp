@@ -117,7 +117,7 @@ SdlPlatform::SdlPlatform(const SdlOptions& options, std::optional<Tape> replay)
       library_(std::make_unique<SdlLibrary>()),
       window_(std::make_unique<Window>(
           WindowState{options.full_screen, options.width, options.height},
-          scale_mode_named(options.scale), FrameLog::open(options.frame_log), options.icon)),
+          scale_mode_named(options.scale), FrameLog::open(options.frame_log, files_, options.game_files), options.icon)),
       speaker_(std::make_unique<Speaker>(clock_)),
       screenshot_folder_(options.screenshot_folder.empty() ? posix::working_folder()
                                                            : options.screenshot_folder),
@@ -130,7 +130,7 @@ SdlPlatform::SdlPlatform(const SdlOptions& options, std::optional<Tape> replay)
     controllers_ = std::make_unique<Controllers>();
   }
   if (!options.test_controller.empty()) {
-    test_controller_ = std::make_unique<TestController>(options.test_controller);
+    test_controller_ = std::make_unique<TestController>(options.test_controller, files_);
   }
 }
 

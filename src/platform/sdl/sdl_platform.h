@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -49,6 +50,7 @@ struct SdlOptions {
   Icon icon;                                  // the window's icon; empty: none
   std::filesystem::path game_folder;          // where the game's files are; empty: the working folder
   std::filesystem::path screenshot_folder;    // where F12 saves; empty: the working folder
+  std::span<const std::string_view> game_files;  // what the frame log never writes over
 };
 
 class SdlPlatform final : public Platform, private InputEvents {

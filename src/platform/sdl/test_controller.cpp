@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <utility>
@@ -19,9 +18,15 @@ bool whole_number(const std::string& text, long long min, long long max, long lo
 
 }  // namespace
 
-TestController::TestController(const std::string& script_path) {
-  std::ifstream file(script_path);
-  if (!file) throw std::runtime_error("cannot read the test controller's script " + script_path);
+TestController::TestController(const std::string& script_path, FileStore& files) {
+  const FileRead read = files.read_file(script_path, max_script_bytes);
+  const std::string cannot = "cannot read the test controller's script " + script_path + ": ";
+  if (!read.ok()) throw std::runtime_error(cannot + read.reason);
+  if (!read.whole) {
+    throw std::runtime_error(cannot + "too large (more than " + std::to_string(max_script_bytes) +
+                             " bytes)");
+  }
+  std::istringstream file(read.bytes);
   std::string line;
   for (int number = 1; std::getline(file, line); ++number) {
     const std::string where = script_path + " line " + std::to_string(number);

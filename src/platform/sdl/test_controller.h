@@ -13,14 +13,18 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_store.h"
 #include "platform/sdl/frame_log.h"
 
 namespace platform::sdl {
 
 class TestController {
  public:
-  // Throws std::runtime_error for a script that cannot be read or played.
-  explicit TestController(const std::string& script_path);
+  // A script is far shorter than this; a longer file is refused rather than cut.
+  static constexpr std::size_t max_script_bytes = 64 * 1024;
+  // Throws std::runtime_error for a script that cannot be read (no regular file, too
+  // large) or played.
+  TestController(const std::string& script_path, FileStore& files);
   ~TestController();
   TestController(const TestController&) = delete;
   TestController& operator=(const TestController&) = delete;
