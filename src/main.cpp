@@ -26,10 +26,15 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::unique_ptr<platform::sdl::SdlPlatform> platform;
+  app::GameRun* running = nullptr;  // the run, while it plays
   try {
     platform::sdl::SdlOptions options = app::sdl_options(chosen);
     options.game_folder = data.folder;
     options.screenshot_folder = data.folder;
+    options.window_changed = app::window_keeper(*start.reading);
+    options.display_lost = [&running] {
+      if (running != nullptr) running->close_tape();
+    };
     platform = std::make_unique<platform::sdl::SdlPlatform>(options);
   } catch (const std::exception& failure) {
     std::fprintf(stderr, "trench: %s\n", failure.what());
@@ -53,8 +58,9 @@ int main(int argc, char** argv) {
     run.game().observer = &board->game_overs();
     platform->show_in_title(title_note);
   }
+  running = &run;
   const int status = run.play().exit_status;
+  running = nullptr;
   board.reset();  // waits for the network a short while at most
-  app::remember_window(*start.reading, *platform);
   return status;
 }

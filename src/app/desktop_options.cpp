@@ -2,6 +2,9 @@
 
 #include "app/game_files.h"
 #include "flight/fighter_icon.h"
+#include "platform/posix/posix_file_store.h"
+
+#include <memory>
 
 namespace app {
 
@@ -28,11 +31,14 @@ platform::sdl::SdlOptions sdl_options(const settings::Settings& settings) {
           .game_files = game_files};
 }
 
-void remember_window(const settings::Reading& reading, platform::sdl::SdlPlatform& platform) {
-  const std::string problem =
-      settings::remember_window(reading, window_place(platform.window_opened()),
-                                window_place(platform.window_now()), platform.file_store());
-  if (!problem.empty()) settings::report_problems("trench", {problem});
+std::function<void(const platform::sdl::WindowState&, const platform::sdl::WindowState&)>
+window_keeper(const settings::Reading& reading) {
+  return [&reading, files = std::make_shared<platform::posix::PosixFileStore>()](
+             const platform::sdl::WindowState& before, const platform::sdl::WindowState& now) {
+    const std::string problem =
+        settings::remember_window(reading, window_place(before), window_place(now), *files);
+    if (!problem.empty()) settings::report_problems("trench", {problem});
+  };
 }
 
 }  // namespace app

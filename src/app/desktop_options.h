@@ -3,6 +3,8 @@
 // so that neither knows the other.
 #pragma once
 
+#include <functional>
+
 #include "platform/sdl/sdl_platform.h"
 #include "settings/program_start.h"
 #include "settings/settings.h"
@@ -12,8 +14,10 @@ namespace app {
 // The options of the player's window, with the game's icon.
 platform::sdl::SdlOptions sdl_options(const settings::Settings& settings);
 
-// The window's settings the player changed in this run (full screen, size), kept for
-// the next in the settings file, unless the command line set them for this run.
-void remember_window(const settings::Reading& reading, platform::sdl::SdlPlatform& platform);
+// Keeps the window's settings each time the player changes them (full screen, size) in
+// the settings file, unless the command line set them for this run: written at the
+// change, they outlast any end of the game. A failure is reported on stderr.
+std::function<void(const platform::sdl::WindowState& before, const platform::sdl::WindowState& now)>
+window_keeper(const settings::Reading& reading);
 
 }  // namespace app

@@ -13,6 +13,10 @@ void GameRun::record_to(const std::string& file, bool one_game_at_a_time) {
   devices_.keyboard.record_to(&session_);
 }
 
+void GameRun::close_tape() {
+  if (!session_.closed()) session_.quit_requested(devices_.keyboard.reads());
+}
+
 devices::RunResult GameRun::play(Play what) {
   return devices::run_program(devices_, [this, what] {
     if (what == Play::flight_only) {

@@ -32,6 +32,9 @@ class GameRun {
   // Each call adds a file; from the first on, the tape is kept in memory too. A file
   // that only one game at a time may record is locked (see TapeRecorder::create_locked).
   void record_to(const std::string& file, bool one_game_at_a_time = false);
+  // Ends the tape as closing the window does, now: for an end that never returns to the
+  // game (the display lost). Nothing when the tape has ended so already.
+  void close_tape();
   // The tape so far (empty when nothing records).
   const devices::SessionTape& session_tape() const { return session_; }
 

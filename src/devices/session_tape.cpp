@@ -12,7 +12,10 @@ void SessionTape::stroke(std::uint64_t read, std::string_view bytes) {
 
 void SessionTape::break_pressed(std::uint64_t read) { add(TapeRecorder::break_line(read)); }
 
-void SessionTape::quit_requested(std::uint64_t read) { add(TapeRecorder::quit_line(read)); }
+void SessionTape::quit_requested(std::uint64_t read) {
+  closed_ = true;
+  add(TapeRecorder::quit_line(read));
+}
 
 void SessionTape::add(const std::string& line) {
   for (const std::unique_ptr<TapeRecorder>& file : files_) file->append(line);

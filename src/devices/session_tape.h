@@ -32,6 +32,7 @@ class SessionTape final : public KeyRecorder {
   // longer kept (no reader would take it): empty then, and too_long() says so.
   const std::string& text() const { return text_; }
   bool too_long() const { return too_long_; }
+  bool closed() const { return closed_; }  // a quit has ended the tape
 
  private:
   void add(const std::string& line);
@@ -39,6 +40,7 @@ class SessionTape final : public KeyRecorder {
   std::vector<std::unique_ptr<TapeRecorder>> files_;
   std::string text_;
   bool too_long_ = false;
+  bool closed_ = false;
 };
 
 }  // namespace devices

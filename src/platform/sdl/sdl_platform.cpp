@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <limits>
 #include <stdexcept>
+#include <utility>
 
 #include "platform/cp437.h"
 #include "platform/posix/folders.h"
@@ -122,7 +123,9 @@ SdlPlatform::SdlPlatform(const SdlOptions& options, std::optional<Tape> replay)
       screenshot_folder_(options.screenshot_folder.empty() ? posix::working_folder()
                                                            : options.screenshot_folder),
       input_(*this, input_options(options), std::move(replay)) {
-  window_opened_ = window_->state();
+  window_opened_ = window_told_ = window_->state();
+  window_changed_ = options.window_changed;
+  on_display_lost(options.display_lost);
   if (!input_.replaying()) SDL_StartTextInput();
   // SDL's game-controller layer only for a player whose bindings name a controller input.
   if ((!input_.replaying() && names_a_controller_input(options.bindings)) ||
@@ -134,7 +137,7 @@ SdlPlatform::SdlPlatform(const SdlOptions& options, std::optional<Tape> replay)
   }
 }
 
-SdlPlatform::~SdlPlatform() = default;
+SdlPlatform::~SdlPlatform() { on_display_lost(nullptr); }
 
 void SdlPlatform::show(const std::uint8_t* pixels, int width, int height, const Palette& palette,
                        Show why) {
@@ -202,11 +205,19 @@ void SdlPlatform::console_error(std::string_view text) {
 
 WindowState SdlPlatform::window_now() const { return window_->state(); }
 
+void SdlPlatform::tell_window_change() {
+  const WindowState now = window_->state();
+  if (!window_changed_ || now == window_told_) return;
+  const WindowState before = std::exchange(window_told_, now);
+  window_changed_(before, now);
+}
+
 void SdlPlatform::pump_events() {
   if (test_controller_) test_controller_->play(clock_.now_ns(), window_->frame_log());
   SDL_Event event;
   while (SDL_PollEvent(&event) != 0) handle(event);
   window_->follow_size();
+  tell_window_change();
   follow_pointer();
   follow_title_note();
   if (quit_signal_caught() || x11_window_lost()) input_.request_quit();

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -51,6 +52,12 @@ struct SdlOptions {
   std::filesystem::path game_folder;          // where the game's files are; empty: the working folder
   std::filesystem::path screenshot_folder;    // where F12 saves; empty: the working folder
   std::span<const std::string_view> game_files;  // what the frame log never writes over
+  // Called on the game's thread, once per look at the events, when the player has changed
+  // full screen or the window's size since the last call (or the opening).
+  std::function<void(const WindowState& before, const WindowState& now)> window_changed;
+  // Called when the connection to the display is lost, just before the program ends
+  // there (the window system gives no way back into the game).
+  std::function<void()> display_lost;
 };
 
 class SdlPlatform final : public Platform, private InputEvents {
@@ -103,6 +110,7 @@ class SdlPlatform final : public Platform, private InputEvents {
   void show_title();
   void save_screenshot();  // F12: the visible page into the screenshot folder
   void follow_pointer();
+  void tell_window_change();
 
   posix::PosixFileStore files_;  // the game's files, in its folder
   Clock clock_;
@@ -117,6 +125,8 @@ class SdlPlatform final : public Platform, private InputEvents {
   std::string note_shown_;                          // its text in the title; empty: none
   std::filesystem::path screenshot_folder_;
   WindowState window_opened_;
+  WindowState window_told_;  // as window_changed last heard of it
+  std::function<void(const WindowState&, const WindowState&)> window_changed_;
   PointerHider pointer_;
   bool pointer_hidden_ = false;
   std::optional<int> text_key_;  // the key just pressed, whose text may follow

@@ -3,6 +3,8 @@
 // turn both into the end that closing the window makes.
 #pragma once
 
+#include <functional>
+
 namespace platform::sdl {
 
 // Installs the handlers, before SDL starts (which passes on what its own do not take);
@@ -10,5 +12,8 @@ namespace platform::sdl {
 void catch_x11_loss();
 // The window was destroyed under the game: the game should end, as when it is closed.
 bool x11_window_lost();
+// What to do when the connection to the display is lost, before the program ends there
+// (none: nothing). The program's one such action: a later call replaces it.
+void on_display_lost(std::function<void()> action);
 
 }  // namespace platform::sdl
