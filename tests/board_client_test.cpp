@@ -223,7 +223,7 @@ TEST(BoardSender, ATapeWaitsWhileTheBoardIsDownAndGoesAtTheNextStart) {
   {
     Reports reports;
     submit::BoardSender sender(board.url(), dir.path, "20260101T000001Z-2", reports.report());
-    EXPECT_TRUE(reports.wait_for("an earlier session on the board: rank 1: Joe, 14"));
+    EXPECT_TRUE(reports.wait_for("an earlier session's tape: on the board: rank 1: Joe, 14"));
     sender.send("0 \"Anna\" enter\n");
     EXPECT_TRUE(reports.wait_for("on the board: rank 1: Joe, 15"));
     sender.send("0 esc\n");

@@ -120,7 +120,7 @@ bool BoardSender::State::send_waiting() {
       return false;
     }
     queue.remove(name);
-    tell((earlier ? "an earlier session " : "") + outcome_line(reply));
+    tell((earlier ? "an earlier session's tape: " : "") + outcome_line(reply));
   }
   return true;
 }
