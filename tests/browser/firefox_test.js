@@ -4,7 +4,8 @@
 // replay tape:
 //   node firefox_test.js PAGE_DIR WORK_DIR
 // A replayed tape shows the frame dumps picture for picture; a missing trench.wasm is
-// said on the page; with site data blocked (all cookies refused) a whole game plays, the
+// said on the page; two tabs on plain http from a host name keep both their scores (the
+// second one a window of its own, so that both are in sight); with site data blocked (all cookies refused) a whole game plays, the
 // table in memory, and the page says so; after one visit the page reloads and plays with
 // its server gone.
 'use strict';
@@ -12,6 +13,7 @@
 const fs = require('fs');
 const path = require('path');
 const {fail, sleep, serve, launchFirefox, until, pageWords, frameDigests} = require('./harness');
+const {twoTabsKeepBothScores} = require('./two_tabs');
 
 const [pageDir, workDir] = process.argv.slice(2);
 
@@ -70,6 +72,25 @@ async function withoutStorage(origin) {
   }
 }
 
+async function twoTabs(port) {
+  const host = 'trench.test';  // a name firefox takes for this machine
+  const origin = `http://${host}:${port}`;
+  const browser = await launchFirefox(workDir, {'network.dns.localDomains': host});
+  try {
+    // The holder first: a tab opened later would go to the window opened last.
+    const holder = await open(browser, origin + '/');
+    await until(holder, 'the page', () => window.trenchPage !== undefined, 20000);
+    const first = await open(browser, origin + '/?pause-unfocused=no');
+    const opened = browser.waitForTarget((t) => t.url().endsWith('#second'), {timeout: 20000});
+    await first.evaluate((address) => { window.open(address, 'second', 'popup,width=800,height=700'); },
+                        origin + '/?pause-unfocused=no#second');
+    const second = await (await opened).page();
+    await twoTabsKeepBothScores([first, second, holder], origin);
+  } finally {
+    await browser.close();
+  }
+}
+
 async function offline(browser, origin, server) {
   const page = await open(browser, origin + '/');
   await gameReady(page);
@@ -95,6 +116,7 @@ async function offline(browser, origin, server) {
   try {
     await missingCode(browser, origin, server);  // before the service worker keeps the page
     await replay(browser, origin);
+    await twoTabs(server.address().port);
     await withoutStorage(origin);
     await offline(browser, origin, server);
   } finally {

@@ -8,79 +8,23 @@
 
 const fs = require('fs');
 const path = require('path');
-const {fail, sleep, serve, launch, openPage, until, pageWords, storedScores, memoryFile,
-       runHeadless, frameDigests} = require('./harness');
+const {fail, sleep, serve, launch, openPage, until, pageWords, memoryFile, runHeadless,
+       frameDigests} = require('./harness');
+const {twoTabsKeepBothScores, startFlight} = require('./two_tabs');
 
 const [pageDir, workDir, buildDir] = process.argv.slice(2);
 const host = 'trench.test';  // a host name that chromium maps to 127.0.0.1
-const flightFrames = 340;  // a flight that nobody steers lasts a little longer
 
 const text = (bytes) => Buffer.from(bytes || []).toString('latin1');
 
-async function startFlight(page, name) {
-  await until(page, 'the title', () => window.trenchPage.frames.time > 0, 10000);
-  await page.keyboard.type(name);
-  await page.keyboard.press('Enter');
-}
-
-// Both tabs reach their game over while a third holds the table's lock, so that both
-// wait for it and then rewrite the table one after the other.
+// Two tabs on plain http from a host name, each in a window of its own so that both
+// are in sight, each playing on while another window has the focus.
 async function twoTabs(origin) {
   const browser = await launch(workDir, {extraArgs: [`--host-resolver-rules=MAP ${host} 127.0.0.1`]});
   try {
     const tabs = [];
-    // Side by side, each plays on while another window has the focus.
     for (let i = 0; i < 3; ++i) tabs.push(await openPage(browser, origin + '/?pause-unfocused=no', {ownWindow: true}));
-    const secure = await tabs[0].evaluate(() => [window.isSecureContext, !!navigator.locks]);
-    if (secure[0] !== false || secure[1] !== false) {
-      fail(`${origin} is a secure context (${secure}): the test needs one that is not`);
-    }
-    await Promise.all([startFlight(tabs[0], 'Ann'), startFlight(tabs[1], 'Bo')]);
-    await until(tabs[0], 'the end of the flight near', (frames) =>
-      window.trenchPage.shown.digests.length >= frames, 30000, flightFrames - 15);
-    const lock = await tabs[2].evaluate(() => {
-      window.trenchPage.files.leaseMs = 10000;
-      return window.trenchPage.files.lock('scores.txt', 1000);
-    });
-    if (!lock) fail('the third tab did not get the lock');
-    // The game waits 2 s for a lock: both must be waiting well within that.
-    const waiting = () => Promise.all(tabs.slice(0, 2).map((tab) =>
-      tab.evaluate(() => window.trenchPage.files.waitingForLock)));
-    const since = Date.now();
-    let counts = await waiting();
-    while (counts.some((n) => n === 0) && Date.now() - since < 4000) {
-      await sleep(20);
-      counts = await waiting();
-    }
-    const waited = counts.every((n) => n > 0);
-    await tabs[2].evaluate((number) => window.trenchPage.files.unlock(number), lock);
-    if (!waited) fail(`the two game overs did not wait for the lock together (${counts})`);
-    console.log('two tabs: both game overs waited for the lock held by a third tab');
-    await until(tabs[0], 'both scores in the table', async () => {
-      const bytes = await window.trenchPage.files.get('scores.txt');
-      const table = bytes ? new TextDecoder().decode(bytes) : '';
-      return /\r\nAnn\r\n/.test(table) && /\r\nBo\r\n/.test(table);
-    }, 20000);
-    console.log(`two tabs on ${origin} (not a secure context): both scores are in the table:\n` +
-                text(await storedScores(tabs[0])).trim().replace(/\r\n/g, ' | '));
-    // A writer whose lock lapsed and was taken over writes nothing.
-    const fenced = await tabs[2].evaluate(async () => {
-      const files = window.trenchPage.files;
-      files.leaseMs = 50;
-      const lapsed = await files.lock('fence.txt', 1000);
-      await new Promise((resolve) => setTimeout(resolve, 100));
-      files.leaseMs = 1500;
-      const taker = await files.lock('fence.txt', 1000);
-      const late = await files.replace('fence.txt', new Uint8Array([1]), true);
-      const stored = await files.get('fence.txt');
-      files.unlock(lapsed);
-      files.unlock(taker);
-      return {late, stored};
-    });
-    if (fenced.late !== 1 || fenced.stored !== null) fail('a lapsed lock still wrote: ' + JSON.stringify(fenced));
-    console.log('a writer whose lock lapsed and was taken over writes nothing');
-    const words = await Promise.all(tabs.slice(0, 2).map((tab) => pageWords(tab)));
-    if (words.some((w) => /could not|error/i.test(w.message))) fail('a tab says: ' + JSON.stringify(words));
+    await twoTabsKeepBothScores(tabs, origin);
   } finally {
     await browser.close();
   }
