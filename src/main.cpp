@@ -1,6 +1,5 @@
 // The game in a window: the settings, the player's folder, the player's platform, and
 // the game wired on it.
-#include <cstdio>
 #include <exception>
 #include <memory>
 #include <string>
@@ -10,6 +9,7 @@
 #include "app/game_run.h"
 #include "devices/session_tape.h"
 #include "platform/sdl/sdl_platform.h"
+#include "platform/sdl/start_failure.h"
 #include "platform/title_note.h"
 #include "settings/program_start.h"
 #include "submit/board_link.h"
@@ -37,7 +37,7 @@ int main(int argc, char** argv) {
     };
     platform = std::make_unique<platform::sdl::SdlPlatform>(options);
   } catch (const std::exception& failure) {
-    std::fprintf(stderr, "trench: %s\n", failure.what());
+    platform::sdl::report_start_failure("trench", failure.what(), chosen.error_window);
     return 1;
   }
   app::GameRun run(*platform);

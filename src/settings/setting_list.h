@@ -129,6 +129,8 @@ inline constexpr std::array setting_list = {
     binding_setting(GameKey::break_key, "the keys that give Ctrl+Break with Ctrl held"),
     Setting{"board", Text{&Settings::board_url, ""}, "URL", "TRENCH_BOARD", true, true,
             "send the tape at every game over to the score board at URL"},
+    Setting{"error-window", Flag{&Settings::error_window, false, ""}, "", "", false, true,
+            "show a failure to start in a message window too (the desktop menu's entry sets it)"},
     Setting{"test-controller", Text{&Settings::test_controller, ""}, "FILE",
             "TRENCH_TEST_CONTROLLER", false, false,
             "for tests: plug in a virtual game controller that plays the script FILE"},

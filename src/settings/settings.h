@@ -31,6 +31,7 @@ struct Settings {
   platform::Bindings bindings;       // the keys and controller inputs of the game's keys
   std::string test_controller;       // a script a virtual controller plays, for tests; empty: none
   std::string board_url;             // a score board that each game over's tape goes to; empty: none
+  bool error_window = false;         // a failure to start is shown in a message window too
 
   // trench-board's own.
   std::string board_listen;      // ADDRESS:PORT to serve on
