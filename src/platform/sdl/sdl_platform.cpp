@@ -25,6 +25,7 @@
 namespace platform::sdl {
 
 namespace {
+constexpr std::int64_t silence_note_ns = 10 * ns_per_s;  // how long the title tells of it
 
 // Video drivers that show nothing. SDL falls back on them when no display can be reached;
 // the game then runs unseen, waiting for keys that never come, so they count as no window
@@ -135,6 +136,7 @@ SdlPlatform::SdlPlatform(const SdlOptions& options, std::optional<Tape> replay)
   if (!options.test_controller.empty()) {
     test_controller_ = std::make_unique<TestController>(options.test_controller, files_);
   }
+  if (!speaker_->silent_because().empty()) tell_of_silence();
 }
 
 SdlPlatform::~SdlPlatform() { on_display_lost(nullptr); }
@@ -220,6 +222,7 @@ void SdlPlatform::pump_events() {
   tell_window_change();
   follow_pointer();
   follow_title_note();
+  follow_silence_note();
   if (quit_signal_caught() || x11_window_lost()) input_.request_quit();
 }
 
@@ -358,11 +361,29 @@ void SdlPlatform::follow_title_note() {
   }
 }
 
+// Without a sound device the game plays in silence. The player hears of it once: on
+// standard error, and for a while in the window's title, which a player who started
+// the game from the desktop menu sees.
+void SdlPlatform::tell_of_silence() {
+  console_error("trench: no sound device (" + speaker_->silent_because() +
+                "); the game plays without sound\n");
+  silence_noted_until_ns_ = clock_.now_ns() + silence_note_ns;
+  show_title();
+  if (FrameLog* log = window_->frame_log()) log->note("sound none: " + speaker_->silent_because());
+}
+
+void SdlPlatform::follow_silence_note() {
+  if (silence_noted_until_ns_ == 0 || clock_.now_ns() < silence_noted_until_ns_) return;
+  silence_noted_until_ns_ = 0;
+  show_title();
+}
+
 // "trench", the note after a dash, and the controller played. The dash is ASCII: a
 // window system without a UTF-8 locale shows no other title.
 void SdlPlatform::show_title() {
   std::string title(window_title);
   if (!note_shown_.empty()) title += " - " + note_shown_;
+  if (silence_noted_until_ns_ != 0) title += " (no sound device)";
   if (!controller_shown_.empty()) title += " (controller: " + controller_shown_ + ")";
   window_->set_title(title);
 }

@@ -107,6 +107,8 @@ class SdlPlatform final : public Platform, private InputEvents {
   void controller_event(const SDL_Event& event);
   void show_controller();  // in the window's title and the frame log
   void follow_title_note();
+  void tell_of_silence();
+  void follow_silence_note();
   void show_title();
   void save_screenshot();  // F12: the visible page into the screenshot folder
   void follow_pointer();
@@ -123,6 +125,7 @@ class SdlPlatform final : public Platform, private InputEvents {
   std::string controller_shown_;                    // the name in the title; empty: none
   TitleNote* title_note_ = nullptr;                 // null: none
   std::string note_shown_;                          // its text in the title; empty: none
+  std::int64_t silence_noted_until_ns_ = 0;         // "no sound device" in the title; 0: not
   std::filesystem::path screenshot_folder_;
   WindowState window_opened_;
   WindowState window_told_;  // as window_changed last heard of it

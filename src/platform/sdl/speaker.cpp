@@ -7,8 +7,18 @@
 
 namespace platform::sdl {
 
+namespace {
+std::string sdl_error() {
+  const char* error = SDL_GetError();
+  return *error != '\0' ? error : "no sound device found";
+}
+}  // namespace
+
 Speaker::Speaker(const Clock& clock) : clock_(clock) {
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    silent_because_ = sdl_error();
+    return;
+  }
   SDL_AudioSpec wanted{};
   wanted.freq = static_cast<int>(sample_rate_hz);
   wanted.format = AUDIO_S16SYS;
@@ -19,6 +29,7 @@ Speaker::Speaker(const Clock& clock) : clock_(clock) {
   // No changes allowed: SDL converts to whatever the device wants.
   device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
   if (device_ == 0) {
+    silent_because_ = sdl_error();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return;
   }

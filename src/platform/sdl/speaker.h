@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/platform.h"
 #include "platform/sdl/clock.h"
@@ -22,6 +23,8 @@ class Speaker {
   void play(Note note);
   void stop();
   SpeakerStatus status();
+  // Why there is no sound device, as SDL says it; empty while one plays.
+  const std::string& silent_because() const { return silent_because_; }
 
  private:
   static void fill(void* self, std::uint8_t* stream, int length);
@@ -31,6 +34,7 @@ class Speaker {
   SpeakerRing ring_;                            // game thread -> callback
   SampleTimeline timeline_;                     // the callback's
   std::uint32_t device_ = 0;                    // 0: no sound device
+  std::string silent_because_;
 };
 
 }  // namespace platform::sdl
