@@ -22,7 +22,7 @@ int main(int argc, char** argv) {
   const settings::DataFolder data =
       settings::prepare_data_folder(settings::real_environment, chosen, app::game_files);
   if (!data.problem.empty()) {
-    std::fprintf(stderr, "trench: %s\n", data.problem.c_str());
+    platform::sdl::report_start_failure("trench", data.problem, chosen.error_window);
     return 1;
   }
   std::unique_ptr<platform::sdl::SdlPlatform> platform;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A failure to start goes to stderr, and with --error-window (which the desktop menu's
 # entry gives: it has no terminal) also into a message window, which holds the game
-# until it is closed. Without the option nothing waits: the game ends at once.
+# until it is closed: SDL that cannot start its display, and a game folder that cannot
+# be used. Without the option nothing waits: the game ends at once.
 set -uo pipefail
 build_dir=$(cd "$1" && pwd)
 source_dir=$(cd "$2" && pwd)
@@ -47,4 +48,23 @@ expect_running "the message window was closed"
 python3 "$source_dir/tests/e2e/close_window.py" "$box" || fail "cannot close the message window"
 wait_for_game_end 10
 [ "$status" = 1 ] || fail "after the message window: status $status, expected 1"
+
+# A game folder that cannot be used ends the start the same way, before any window.
+touch "$work_dir/not-a-folder"
+(cd "$work_dir" && exec env SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME="$work_dir/config" \
+  "$build_dir/trench" --data-dir "$work_dir/not-a-folder" --error-window 2>"$work_dir/stderr.txt") &
+game_pid=$!
+box=
+for _ in $(seq 100); do
+  box=$(trench_windows | head -n1)
+  [ -n "$box" ] && break
+  expect_running "the message window for the game folder"
+  sleep 0.1
+done
+[ -n "$box" ] || fail "no message window for a game folder that is a file"
+python3 "$source_dir/tests/e2e/close_window.py" "$box" || fail "cannot close the message window"
+wait_for_game_end 10
+[ "$status" = 1 ] || fail "a game folder that is a file: status $status, expected 1"
+grep -q '^trench: .*not-a-folder' "$work_dir/stderr.txt" ||
+  fail "stderr does not name the folder: $(cat "$work_dir/stderr.txt")"
 echo "PASS"
