@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/scale_modes.h"
+#include "platform/picture/scale_modes.h"
 
 namespace {
 

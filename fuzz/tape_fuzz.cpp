@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "fuzz_check.h"
-#include "platform/tape.h"
+#include "platform/tapes/tape.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "app/game_run.h"
 #include "devices/program.h"
 #include "flight/game_state.h"
-#include "platform/tape.h"
+#include "platform/tapes/tape.h"
 #include "platform/web/web_platform.h"
 #include "settings/setting_values.h"
 #include "settings/settings_file.h"

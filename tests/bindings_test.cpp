@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/binding_table.h"
+#include "platform/input/binding_table.h"
 #include "platform/sdl/key_map.h"
 #include "settings/setting_values.h"
 #include "settings/settings_file.h"

@@ -1,9 +1,9 @@
 // Typed text (UTF-8) as code page 437 codes.
+#include "platform/input/cp437.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "platform/cp437.h"
 
 namespace platform {
 namespace {

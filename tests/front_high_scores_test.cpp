@@ -12,7 +12,7 @@
 #include "front_work_dir.h"
 #include "memory_file_store.h"
 #include "platform/headless/headless_platform.h"
-#include "platform/tape.h"
+#include "platform/tapes/tape.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "front/title_screen.h"
 #include "front_work_dir.h"
 #include "platform/headless/headless_platform.h"
-#include "platform/tape.h"
+#include "platform/tapes/tape.h"
 
 namespace {
 

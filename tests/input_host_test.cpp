@@ -1,6 +1,6 @@
 // The input host on a fake platform: a virtual clock, events scripted at given times,
 // and a record of what the host asked of the platform.
-#include "platform/input_host.h"
+#include "platform/input/input_host.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/pc_keys.h"
+#include "platform/input/pc_keys.h"
 
 namespace platform {
 namespace {

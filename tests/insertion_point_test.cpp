@@ -1,13 +1,14 @@
 // The insertion point over the picture: an underline in overtype, the whole cell in
 // insert mode, drawn by inverting the colours under it; lit at once after a move, then
 // blinking.
+#include "platform/input/insertion_point.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <vector>
 
 #include "pixel_picture.h"
-#include "platform/insertion_point.h"
 
 namespace platform {
 namespace {

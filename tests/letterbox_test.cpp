@@ -1,7 +1,7 @@
 // Where the 4:3 picture sits in the window, and the whole-multiple step of the scaling.
-#include <gtest/gtest.h>
+#include "platform/picture/letterbox.h"
 
-#include "platform/letterbox.h"
+#include <gtest/gtest.h>
 
 namespace platform {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/file_store.h"
+#include "platform/files/file_store.h"
 
 class MemoryFileStore final : public platform::FileStore {
  public:

@@ -1,13 +1,13 @@
 // Scaling on the CPU. Sharp: whole copies of each page pixel, and a linear blend only
 // where the final size is not a whole multiple. Smooth: a linear blend everywhere.
+#include "platform/picture/scale_modes.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string_view>
 #include <utility>
 #include <vector>
-
-#include "platform/scale_modes.h"
 
 namespace platform {
 namespace {

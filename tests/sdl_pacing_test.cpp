@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "platform/late_read_pacer.h"
-#include "platform/pacing.h"
+#include "platform/picture/late_read_pacer.h"
+#include "platform/picture/pacing.h"
 
 namespace platform::sdl {
 namespace {

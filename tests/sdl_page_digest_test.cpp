@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/sdl/page_digest.h"
+#include "platform/picture/page_digest.h"
 
 namespace platform::sdl {
 namespace {

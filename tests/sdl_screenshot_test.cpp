@@ -7,7 +7,7 @@
 
 #include "devices/screen.h"
 #include "platform/png/png_file.h"
-#include "platform/sdl/screenshot.h"
+#include "platform/png/screenshot.h"
 #include "temp_dir.h"
 
 namespace platform::sdl {

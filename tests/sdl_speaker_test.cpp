@@ -6,8 +6,8 @@
 #include <optional>
 #include <vector>
 
-#include "platform/sdl/square_wave.h"
-#include "platform/speaker_schedule.h"
+#include "platform/sound/speaker_schedule.h"
+#include "platform/sound/square_wave.h"
 
 namespace platform::sdl {
 namespace {

@@ -2,7 +2,7 @@
 // zone, and steady in between.
 #include <gtest/gtest.h>
 
-#include "platform/sdl/stick_ways.h"
+#include "platform/input/stick_ways.h"
 
 namespace platform::sdl {
 namespace {

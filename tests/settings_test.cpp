@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/scale_modes.h"
+#include "platform/picture/scale_modes.h"
 #include "settings/read_settings.h"
 #include "settings/setting_values.h"
 #include "settings/settings_file.h"

@@ -18,7 +18,7 @@
 #include "memory_file_store.h"
 #include "platform/forwarding_platform.h"
 #include "platform/headless/headless_platform.h"
-#include "platform/tape.h"
+#include "platform/tapes/tape.h"
 #include "runner/trace_writer.h"
 #include "temp_dir.h"
 

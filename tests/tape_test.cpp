@@ -1,4 +1,4 @@
-#include "platform/tape.h"
+#include "platform/tapes/tape.h"
 
 #include <gtest/gtest.h>
 

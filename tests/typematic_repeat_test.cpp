@@ -1,12 +1,12 @@
 // The keyboard's own repeat, on a fake clock.
+#include "platform/input/typematic_repeat.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include "platform/typematic_repeat.h"
 
 namespace platform {
 namespace {

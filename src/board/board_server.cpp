@@ -1,7 +1,6 @@
 #include "board/board_server.h"
 
 #include <httplib.h>
-
 #include <sys/socket.h>
 
 #include <charconv>
@@ -12,7 +11,7 @@
 #include "board/board_page.h"
 #include "board/connection_threads.h"
 #include "board/text.h"
-#include "platform/tape.h"
+#include "platform/tapes/tape.h"
 
 namespace board {
 namespace {

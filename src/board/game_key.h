@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <string>
 
-#include "platform/tape.h"
+#include "platform/tapes/tape.h"
 
 namespace board {
 

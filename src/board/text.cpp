@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <ctime>
 
-#include "platform/cp437.h"
+#include "platform/input/cp437.h"
 
 namespace board {
 namespace {

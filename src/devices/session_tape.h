@@ -12,7 +12,7 @@
 
 #include "devices/keyboard.h"
 #include "devices/tape_recorder.h"
-#include "platform/tape.h"
+#include "platform/tapes/tape.h"
 
 namespace devices {
 

@@ -11,9 +11,9 @@
 #include <string_view>
 
 #include "devices/keyboard.h"
-#include "platform/file_store.h"
+#include "platform/files/file_store.h"
 #include "platform/platform.h"
-#include "platform/tape.h"
+#include "platform/tapes/tape.h"
 
 namespace devices {
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/file_store.h"
+#include "platform/files/file_store.h"
 
 namespace platform {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/file_store.h"
+#include "platform/files/file_store.h"
 
 namespace runner {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/tape_input.h"
+#include "platform/tapes/tape_input.h"
 
 namespace runner {
 

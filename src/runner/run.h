@@ -5,7 +5,7 @@
 #include <string>
 
 #include "devices/program.h"
-#include "platform/tape.h"
+#include "platform/tapes/tape.h"
 #include "runner/options.h"
 
 namespace runner {

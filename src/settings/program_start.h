@@ -7,7 +7,7 @@
 #include <span>
 #include <string_view>
 
-#include "platform/file_store.h"
+#include "platform/files/file_store.h"
 #include "settings/read_settings.h"
 
 namespace settings {

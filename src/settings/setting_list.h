@@ -10,10 +10,10 @@
 #include <string_view>
 #include <variant>
 
-#include "platform/binding_table.h"
-#include "platform/pacing.h"
-#include "platform/scale_modes.h"
-#include "platform/typematic_repeat.h"
+#include "platform/input/binding_table.h"
+#include "platform/input/typematic_repeat.h"
+#include "platform/picture/pacing.h"
+#include "platform/picture/scale_modes.h"
 #include "settings/settings.h"
 
 namespace settings {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/binding_table.h"
+#include "platform/input/binding_table.h"
 
 namespace settings {
 

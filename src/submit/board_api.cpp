@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/tape.h"
+#include "platform/tapes/tape.h"
 
 namespace submit {
 namespace {

@@ -9,7 +9,7 @@
 #include <system_error>
 
 #include "platform/posix/posix_file_store.h"
-#include "platform/tape.h"
+#include "platform/tapes/tape.h"
 
 namespace submit {
 namespace {

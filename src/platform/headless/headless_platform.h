@@ -11,8 +11,8 @@
 
 #include "platform/platform.h"
 #include "platform/posix/posix_file_store.h"
-#include "platform/tape.h"
-#include "platform/tape_input.h"
+#include "platform/tapes/tape.h"
+#include "platform/tapes/tape_input.h"
 
 namespace platform::headless {
 

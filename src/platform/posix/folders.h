@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "platform/file_store.h"
+#include "platform/files/file_store.h"
 
 namespace platform::posix {
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/binding_table.h"
-#include "platform/sdl/stick_ways.h"
+#include "platform/input/binding_table.h"
+#include "platform/input/stick_ways.h"
 
 namespace platform::sdl {
 

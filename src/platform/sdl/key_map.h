@@ -4,8 +4,8 @@
 
 #include <SDL.h>
 
-#include "platform/binding_table.h"
-#include "platform/key_map.h"
+#include "platform/input/binding_table.h"
+#include "platform/input/key_map.h"
 
 namespace platform::sdl {
 

@@ -9,14 +9,14 @@
 #include <stdexcept>
 #include <utility>
 
-#include "platform/cp437.h"
+#include "platform/input/cp437.h"
+#include "platform/picture/frame_log.h"
+#include "platform/picture/scale_modes.h"
+#include "platform/png/screenshot.h"
 #include "platform/posix/folders.h"
-#include "platform/scale_modes.h"
+#include "platform/posix/quit_signals.h"
 #include "platform/sdl/controllers.h"
-#include "platform/sdl/frame_log.h"
 #include "platform/sdl/key_map.h"
-#include "platform/sdl/quit_signals.h"
-#include "platform/sdl/screenshot.h"
 #include "platform/sdl/speaker.h"
 #include "platform/sdl/test_controller.h"
 #include "platform/sdl/window.h"
@@ -89,7 +89,7 @@ struct SdlLibrary {
   SdlLibrary() {
     // SIGINT and SIGTERM are ours from the start, and presenting never waits for vsync.
     // Xlib's handlers are ours before SDL wraps them, and again once SDL lets them go.
-    catch_quit_signals();
+    posix::catch_quit_signals();
     catch_x11_loss();
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
@@ -223,7 +223,7 @@ void SdlPlatform::pump_events() {
   follow_pointer();
   follow_title_note();
   follow_silence_note();
-  if (quit_signal_caught() || x11_window_lost()) input_.request_quit();
+  if (posix::quit_signal_caught() || x11_window_lost()) input_.request_quit();
 }
 
 void SdlPlatform::handle(const SDL_Event& event) {
@@ -392,8 +392,8 @@ void SdlPlatform::save_screenshot() {
   if (window_->pixels().empty()) return;
   try {
     const auto paths =
-        platform::sdl::save_screenshot(screenshot_folder_, window_->pixels(), window_->width(),
-                                       window_->height(), window_->palette());
+        platform::save_screenshot(screenshot_folder_, window_->pixels(), window_->width(),
+                                  window_->height(), window_->palette());
     std::string names;
     for (const auto& path : paths) names += ' ' + path.filename().string();
     std::printf("Saved%s\n", names.c_str());

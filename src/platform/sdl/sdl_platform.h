@@ -11,17 +11,17 @@
 #include <string>
 #include <string_view>
 
-#include "platform/binding_table.h"
-#include "platform/input_host.h"
-#include "platform/pacing.h"
+#include "platform/input/binding_table.h"
+#include "platform/input/input_host.h"
+#include "platform/input/pointer.h"
+#include "platform/input/typematic_repeat.h"
+#include "platform/picture/pacing.h"
 #include "platform/platform.h"
 #include "platform/posix/posix_file_store.h"
 #include "platform/sdl/clock.h"
-#include "platform/sdl/pointer.h"
 #include "platform/sdl/window_options.h"
-#include "platform/tape.h"
+#include "platform/tapes/tape.h"
 #include "platform/title_note.h"
-#include "platform/typematic_repeat.h"
 
 union SDL_Event;
 struct SDL_KeyboardEvent;

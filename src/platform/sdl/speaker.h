@@ -8,8 +8,8 @@
 
 #include "platform/platform.h"
 #include "platform/sdl/clock.h"
-#include "platform/sdl/square_wave.h"
-#include "platform/speaker_schedule.h"
+#include "platform/sound/speaker_schedule.h"
+#include "platform/sound/square_wave.h"
 
 namespace platform::sdl {
 

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/file_store.h"
-#include "platform/sdl/frame_log.h"
+#include "platform/files/file_store.h"
+#include "platform/picture/frame_log.h"
 
 namespace platform::sdl {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/insertion_point.h"
-#include "platform/letterbox.h"
+#include "platform/input/insertion_point.h"
+#include "platform/picture/letterbox.h"
 #include "platform/sdl/pause_note.h"
 #include "platform/sdl/window_manager.h"
 

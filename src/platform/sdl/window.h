@@ -11,10 +11,10 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/page_scaler.h"
+#include "platform/picture/frame_log.h"
+#include "platform/picture/page_scaler.h"
+#include "platform/picture/scale_modes.h"
 #include "platform/platform.h"
-#include "platform/scale_modes.h"
-#include "platform/sdl/frame_log.h"
 #include "platform/sdl/window_options.h"
 
 namespace platform::sdl {

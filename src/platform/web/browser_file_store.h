@@ -10,7 +10,7 @@
 
 #include <string_view>
 
-#include "platform/file_store.h"
+#include "platform/files/file_store.h"
 
 namespace platform::web {
 

@@ -1,6 +1,6 @@
 #include "platform/web/key_codes.h"
 
-#include "platform/cp437.h"
+#include "platform/input/cp437.h"
 
 namespace platform::web {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/binding_table.h"
-#include "platform/key_map.h"
+#include "platform/input/binding_table.h"
+#include "platform/input/key_map.h"
 
 namespace platform::web {
 

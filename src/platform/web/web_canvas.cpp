@@ -5,8 +5,8 @@
 
 #include <cmath>
 
-#include "platform/insertion_point.h"
-#include "platform/letterbox.h"
+#include "platform/input/insertion_point.h"
+#include "platform/picture/letterbox.h"
 
 namespace platform::web {
 

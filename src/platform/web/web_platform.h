@@ -9,11 +9,11 @@
 #include <optional>
 #include <string>
 
-#include "platform/binding_table.h"
-#include "platform/input_host.h"
-#include "platform/pacing.h"
+#include "platform/input/binding_table.h"
+#include "platform/input/input_host.h"
+#include "platform/picture/pacing.h"
 #include "platform/platform.h"
-#include "platform/tape.h"
+#include "platform/tapes/tape.h"
 #include "platform/web/browser_clock.h"
 #include "platform/web/browser_file_store.h"
 #include "platform/web/web_canvas.h"

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "platform/platform.h"
-#include "platform/speaker_schedule.h"
+#include "platform/sound/speaker_schedule.h"
 #include "platform/web/browser_clock.h"
 
 namespace platform::web {

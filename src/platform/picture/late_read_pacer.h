@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "platform/pacing.h"
+#include "platform/picture/pacing.h"
 
 namespace platform {
 

@@ -1,9 +1,9 @@
-#include "platform/key_map.h"
+#include "platform/input/key_map.h"
 
 #include <array>
 #include <optional>
 
-#include "platform/pc_keys.h"
+#include "platform/input/pc_keys.h"
 
 namespace platform {
 

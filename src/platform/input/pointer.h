@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
-#include "platform/sdl/clock.h"
+#include "platform/platform.h"
 
-namespace platform::sdl {
+namespace platform {
 
 constexpr std::int64_t pointer_still_ns = ns_per_s;
 
@@ -21,4 +21,4 @@ class PointerHider {
   std::int64_t moved_ns_ = 0;  // the clock's start counts as a move
 };
 
-}  // namespace platform::sdl
+}  // namespace platform

@@ -4,7 +4,7 @@
 // edge of the dead zone does not flicker between the two.
 #pragma once
 
-namespace platform::sdl {
+namespace platform {
 
 constexpr int axis_travel = 32767;  // the farthest either way
 constexpr int axis_pressed_beyond = axis_travel / 2;
@@ -25,4 +25,4 @@ constexpr StickWays stick_ways(StickWays before, int value) {
   return {way_held(before.negative, -value), way_held(before.positive, value)};
 }
 
-}  // namespace platform::sdl
+}  // namespace platform

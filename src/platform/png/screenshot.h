@@ -14,7 +14,7 @@
 #include "platform/platform.h"
 #include "platform/png/png_file.h"
 
-namespace platform::sdl {
+namespace platform {
 
 constexpr int max_screenshots = 9999;
 constexpr std::uint32_t max_square_scale = 8;  // a larger copy is not worth its size
@@ -73,4 +73,4 @@ inline std::vector<std::filesystem::path> save_screenshot(const std::filesystem:
   throw std::runtime_error("no free screenshot name in " + folder.string());
 }
 
-}  // namespace platform::sdl
+}  // namespace platform

@@ -2,9 +2,9 @@
 // is ignored.
 #pragma once
 
-namespace platform::sdl {
+namespace platform::posix {
 
 void catch_quit_signals();
 bool quit_signal_caught();
 
-}  // namespace platform::sdl
+}  // namespace platform::posix

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/binding_table.h"
+#include "platform/input/binding_table.h"
 
 namespace platform {
 

@@ -11,15 +11,15 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/binding_table.h"
-#include "platform/insertion_point.h"
-#include "platform/key_map.h"
-#include "platform/late_read_pacer.h"
-#include "platform/pending_input.h"
+#include "platform/input/binding_table.h"
+#include "platform/input/insertion_point.h"
+#include "platform/input/key_map.h"
+#include "platform/picture/late_read_pacer.h"
+#include "platform/input/pending_input.h"
 #include "platform/platform.h"
-#include "platform/tape.h"
-#include "platform/tape_input.h"
-#include "platform/typematic_repeat.h"
+#include "platform/tapes/tape.h"
+#include "platform/tapes/tape_input.h"
+#include "platform/input/typematic_repeat.h"
 
 namespace platform {
 

@@ -1,12 +1,12 @@
-#include "platform/sdl/frame_log.h"
+#include "platform/picture/frame_log.h"
 
 #include <time.h>
 
 #include <cstdio>
 
-#include "platform/sdl/page_digest.h"
+#include "platform/picture/page_digest.h"
 
-namespace platform::sdl {
+namespace platform {
 
 namespace {
 
@@ -103,4 +103,4 @@ void FrameLog::shown() {
   add(line);
 }
 
-}  // namespace platform::sdl
+}  // namespace platform

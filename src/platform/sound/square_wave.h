@@ -9,9 +9,9 @@
 #include <cstdint>
 #include <optional>
 
-#include "platform/speaker_schedule.h"
+#include "platform/sound/speaker_schedule.h"
 
-namespace platform::sdl {
+namespace platform {
 
 constexpr std::int64_t sample_rate_hz = 48'000;
 constexpr int samples_per_buffer = 512;
@@ -130,4 +130,4 @@ class SampleTimeline {
   std::optional<std::int64_t> next_;
 };
 
-}  // namespace platform::sdl
+}  // namespace platform

@@ -1,4 +1,4 @@
-#include "platform/tape.h"
+#include "platform/tapes/tape.h"
 
 #include <algorithm>
 #include <array>
@@ -7,7 +7,7 @@
 #include <string>
 #include <utility>
 
-#include "platform/pc_keys.h"
+#include "platform/input/pc_keys.h"
 
 namespace platform {
 namespace {

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/letterbox.h"
-#include "platform/page_scaler.h"
+#include "platform/picture/letterbox.h"
+#include "platform/picture/page_scaler.h"
 
 namespace platform {
 

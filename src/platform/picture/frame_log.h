@@ -9,9 +9,9 @@
 #include <string>
 #include <string_view>
 
-#include "platform/file_store.h"
+#include "platform/files/file_store.h"
 
-namespace platform::sdl {
+namespace platform {
 
 // One moment on two clocks: the monotonic wall clock and the CPU time of the calling
 // thread, both in nanoseconds.
@@ -67,4 +67,4 @@ class FrameLog {
   std::string strokes_;
 };
 
-}  // namespace platform::sdl
+}  // namespace platform

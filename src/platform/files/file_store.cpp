@@ -1,4 +1,4 @@
-#include "platform/file_store.h"
+#include "platform/files/file_store.h"
 
 #include <utility>
 

@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "platform/platform.h"
-#include "platform/tape.h"
+#include "platform/tapes/tape.h"
 
 namespace platform {
 

@@ -1,9 +1,9 @@
-#include "platform/input_host.h"
+#include "platform/input/input_host.h"
 
 #include <algorithm>
 #include <string>
 
-#include "platform/pc_keys.h"
+#include "platform/input/pc_keys.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "platform/tape_input.h"
+#include "platform/tapes/tape_input.h"
 
 namespace platform {
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/file_store.h"
+#include "platform/files/file_store.h"
 
 namespace platform {
 

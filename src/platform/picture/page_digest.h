@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <span>
 
-namespace platform::sdl {
+namespace platform {
 
 namespace page_digest_detail {
 constexpr std::uint32_t polynomial = 0xEDB88320;  // reflected
@@ -30,4 +30,4 @@ constexpr std::uint32_t page_digest(std::span<const std::uint8_t> bytes) {
   return c ^ 0xFFFFFFFF;
 }
 
-}  // namespace platform::sdl
+}  // namespace platform
