@@ -5,7 +5,8 @@
 # unreadable file, a file beyond every cap and a name under a file. Each gets a message
 # that names it within seconds (a FIFO never blocks), the game's scores.txt stays as it
 # was, and nothing is made outside the game's folder. A data folder that cannot be used
-# ends the start (status 1); the others play on. The game runs on SDL's dummy video
+# ends the start (status 1), and an empty name for it is a bad option (status 2); the
+# others play on. The game runs on SDL's dummy video
 # driver, so no display is needed.
 source "$(dirname "$0")/work_folder.bash" "$@"
 python3 - "$build_dir" "$source_dir" <<'DRIVE'
@@ -140,6 +141,11 @@ def run(option, kind):
 for option in OPTIONS:
     for kind in KINDS:
         run(option, kind)
+# An empty folder's name is no folder, not the default one: a bad option.
+empty = subprocess.run([os.path.join(build_dir, "trench"), "--data-dir", ""],
+                       capture_output=True, text=True, timeout=10)
+if empty.returncode != 2 or "--data-dir needs a folder" not in empty.stderr:
+    failures.append(f"--data-dir \"\": status {empty.returncode}, {empty.stderr!r}")
 if failures:
     sys.exit("FAIL:\n  " + "\n  ".join(failures))
 DRIVE

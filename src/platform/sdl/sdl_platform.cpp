@@ -26,6 +26,7 @@ namespace platform::sdl {
 
 namespace {
 constexpr std::int64_t silence_note_ns = 10 * ns_per_s;  // how long the title tells of it
+constexpr std::int64_t window_rest_ns = ns_per_s / 4;  // a new size this still is told
 
 // Video drivers that show nothing. SDL falls back on them when no display can be reached;
 // the game then runs unseen, waiting for keys that never come, so they count as no window
@@ -124,9 +125,13 @@ SdlPlatform::SdlPlatform(const SdlOptions& options, std::optional<Tape> replay)
       screenshot_folder_(options.screenshot_folder.empty() ? posix::working_folder()
                                                            : options.screenshot_folder),
       input_(*this, input_options(options), std::move(replay)) {
-  window_opened_ = window_told_ = window_->state();
+  window_opened_ = window_told_ = window_seen_ = window_->state();
   window_changed_ = options.window_changed;
-  on_display_lost(options.display_lost);
+  // The window's last change is told before the program ends there too.
+  on_display_lost([this, lost = options.display_lost] {
+    tell_window_change(true);
+    if (lost) lost();
+  });
   if (!input_.replaying()) SDL_StartTextInput();
   // SDL's game-controller layer only for a player whose bindings name a controller input.
   if ((!input_.replaying() && names_a_controller_input(options.bindings)) ||
@@ -139,7 +144,10 @@ SdlPlatform::SdlPlatform(const SdlOptions& options, std::optional<Tape> replay)
   if (!speaker_->silent_because().empty()) tell_of_silence();
 }
 
-SdlPlatform::~SdlPlatform() { on_display_lost(nullptr); }
+SdlPlatform::~SdlPlatform() {
+  on_display_lost(nullptr);
+  tell_window_change(true);
+}
 
 void SdlPlatform::show(const std::uint8_t* pixels, int width, int height, const Palette& palette,
                        Show why) {
@@ -207,9 +215,20 @@ void SdlPlatform::console_error(std::string_view text) {
 
 WindowState SdlPlatform::window_now() const { return window_->state(); }
 
-void SdlPlatform::tell_window_change() {
+// Full screen is told at once; a new size once it has rested a moment, so that a drag is
+// one rewrite rather than one a frame (each syncs the disk: 13 ms measured here).
+void SdlPlatform::tell_window_change(bool rested) {
   const WindowState now = window_->state();
+  const std::int64_t now_ns = clock_.now_ns();
+  if (!(now == window_seen_)) {
+    window_seen_ = now;
+    seen_at_ns_ = now_ns;
+  }
   if (!window_changed_ || now == window_told_) return;
+  if (!rested && now.full_screen == window_told_.full_screen &&
+      now_ns - seen_at_ns_ < window_rest_ns) {
+    return;
+  }
   const WindowState before = std::exchange(window_told_, now);
   window_changed_(before, now);
 }

@@ -52,8 +52,9 @@ struct SdlOptions {
   std::filesystem::path game_folder;          // where the game's files are; empty: the working folder
   std::filesystem::path screenshot_folder;    // where F12 saves; empty: the working folder
   std::span<const std::string_view> game_files;  // what the frame log never writes over
-  // Called on the game's thread, once per look at the events, when the player has changed
-  // full screen or the window's size since the last call (or the opening).
+  // Called on the game's thread when the player has changed full screen (at once) or the
+  // window's size (once it has rested a quarter of a second, and at the end) since the
+  // last call (or the opening).
   std::function<void(const WindowState& before, const WindowState& now)> window_changed;
   // Called when the connection to the display is lost, just before the program ends
   // there (the window system gives no way back into the game).
@@ -112,7 +113,7 @@ class SdlPlatform final : public Platform, private InputEvents {
   void show_title();
   void save_screenshot();  // F12: the visible page into the screenshot folder
   void follow_pointer();
-  void tell_window_change();
+  void tell_window_change(bool rested = false);  // rested: tell whatever changed now
 
   posix::PosixFileStore files_;  // the game's files, in its folder
   Clock clock_;
@@ -129,6 +130,8 @@ class SdlPlatform final : public Platform, private InputEvents {
   std::filesystem::path screenshot_folder_;
   WindowState window_opened_;
   WindowState window_told_;  // as window_changed last heard of it
+  WindowState window_seen_;  // as it was last seen, since seen_at_ns_
+  std::int64_t seen_at_ns_ = 0;
   std::function<void(const WindowState&, const WindowState&)> window_changed_;
   PointerHider pointer_;
   bool pointer_hidden_ = false;
