@@ -7,9 +7,11 @@ AUDIO holds the raw samples the sound device was given: 48 kHz, signed 16-bit
 little-endian, mono. TRACE is trench-headless's trace of the same keys. Every frame
 with wall contacts queues its notes at once, so each such frame must be one run of
 sound holding as many wall tones as the frame has notes, runs parted by silence. With
-the game's FRAME_LOG, frames that the game showed so close together that the later
-one's notes came while the earlier one's still sounded (a busy machine's late frame
-and the one that caught up) may be heard as one run holding the notes of both:
+the game's FRAME_LOG, what a busy machine does is allowed where the log shows it: frames
+shown so close together that the later one's notes came while the earlier one's still
+sounded (a late frame and the one that caught up) may be heard as one run holding the
+notes of both, and a frame's notes may come apart into several runs where the game
+noted a wait during that frame that woke too late to join them:
 
 - a run is a 200.03 Hz square wave (1,193,182 / 5,965 Hz, half periods of 119.98
   samples) of two levels +A and -A, silence being exactly 0;
@@ -44,6 +46,9 @@ LEAD_SAMPLES = 256
 JOIN_SAMPLES = TIMER_PERIOD_TICKS / PIT_CLOCK_HZ * SAMPLE_RATE_HZ
 # Between queueing a frame's notes and showing the frame: its drawing, give or take.
 SHOWN_SLACK_NS = 3_000_000
+# A note that follows another is queued when that one has a timer period left, so its
+# wait may wake this late (the lead, that period and the join's) and still join it.
+JOIN_MARGIN_NS = (LEAD_SAMPLES + 2 * JOIN_SAMPLES) / SAMPLE_RATE_HZ * 1e9 - 1_000_000
 
 
 def read_samples(path):
@@ -99,11 +104,24 @@ def contact_frames(trace_path):
     return frames
 
 
-def shown_ns(frame_log_path):
-    """When the window showed each flight frame, in order: the trace's frames."""
+def frame_log_times(frame_log_path):
+    """When the window showed each flight frame, in order (the trace's frames), and the
+    waits noted as waking late: (how late, when), in nanoseconds."""
     sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
     import frame_log
-    return [p.present_ns for p in frame_log.pictures(frame_log_path) if p.kind == "frame"]
+    shown = [p.present_ns for p in frame_log.pictures(frame_log_path) if p.kind == "frame"]
+    late = [(int(text), at) for text, at in frame_log.notes(frame_log_path, "late wake ")]
+    return shown, late
+
+
+def woke_late(frame, shown, late_wakes):
+    """How late the latest wait between the frames either side of this one woke, if later
+    than a note that follows another may come and still join it."""
+    index = frame[3]
+    if shown is None or not 0 < index < len(shown) - 1:
+        return None
+    during = [late for late, at in late_wakes if shown[index - 1] < at <= shown[index + 1]]
+    return max(during) if during and max(during) > JOIN_MARGIN_NS else None
 
 
 def joined(earlier, later, shown):
@@ -145,7 +163,7 @@ def main():
         raise SystemExit(__doc__)
     samples = read_samples(args[0])
     expected = contact_frames(args[1])
-    shown = shown_ns(args[2]) if len(args) == 3 else None
+    shown, late_wakes = frame_log_times(args[2]) if len(args) == 3 else (None, [])
     problems = []
 
     levels = set(samples) - {0}
@@ -163,34 +181,42 @@ def main():
         all_halves += whole
 
     expected_notes = [n for _, _, n, _ in expected]
-    # Each run against the next frames with contacts: one, or several joined.
-    next_frame = matched = 0
-    joins = []
-    for i, heard in enumerate(notes[:len(expected)]):
-        if next_frame == len(expected):
-            break
+    # Each run against the next frames with contacts: one, several joined, or a part of
+    # one that came apart.
+    next_run = next_frame = 0
+    allowed = []
+    while next_run < len(notes) and next_frame < len(expected):
+        heard, parts = notes[next_run], 1
         first = last = next_frame
         count = expected[first][2]
         while heard > count and last + 1 < len(expected) and \
                 joined(expected[last], expected[last + 1], shown):
             last += 1
             count += expected[last][2]
+        late = woke_late(expected[first], shown, late_wakes) if heard < count else None
+        while heard < count and late is not None and next_run + parts < len(notes):
+            heard += notes[next_run + parts]
+            parts += 1
         flight, frame = expected[first][:2]
         if heard != count:
-            problems.append(f"flight {flight} frame {frame} queued {count} notes; run {i} "
-                            f"at {runs[i][0] / SAMPLE_RATE_HZ:.4f} s holds {heard}")
+            problems.append(f"flight {flight} frame {frame} queued {count} notes; run "
+                            f"{next_run} at {runs[next_run][0] / SAMPLE_RATE_HZ:.4f} s holds "
+                            f"{notes[next_run]}")
             break
         if last > first:
             gap_ms = (shown[expected[last][3]] - shown[expected[first][3]]) / 1e6
-            joins.append(f"flight {flight} frames {frame} to {expected[last][1]} "
-                         f"(shown {gap_ms:.1f} ms apart)")
+            allowed.append(f"flight {flight} frames {frame} to {expected[last][1]} as one run "
+                           f"(shown {gap_ms:.1f} ms apart)")
+        if parts > 1:
+            allowed.append(f"flight {flight} frame {frame} in {parts} runs (a wait woke "
+                           f"{late / 1e6:.1f} ms late)")
+        next_run += parts
         next_frame = last + 1
-        matched += 1
-    if not problems and (next_frame != len(expected) or matched != len(runs)):
+    if not problems and (next_frame != len(expected) or next_run != len(runs)):
         problems.append(f"{len(runs)} runs of sound, but the trace has {len(expected)} "
-                        f"frames with contacts ({len(joins)} heard joined)")
-    for join in joins:
-        print("heard as one run, shown too close together to part:", join)
+                        f"frames with contacts")
+    for what in allowed:
+        print("allowed on a busy machine:", what)
 
     if all_halves:
         measured_hz = SAMPLE_RATE_HZ / (2 * statistics.fmean(all_halves))

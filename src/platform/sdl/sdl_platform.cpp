@@ -28,6 +28,11 @@ namespace {
 constexpr std::int64_t silence_note_ns = 10 * ns_per_s;  // how long the title tells of it
 constexpr std::int64_t window_rest_ns = ns_per_s / 4;  // a new size this still is told
 
+// A wait that wakes this much later than asked (a busy machine) is noted in the frame
+// log: the tone waits keep a frame's notes one sound only if they wake within a few
+// milliseconds, so the log says why two of them came apart.
+constexpr std::int64_t late_wake_note_ns = 2'000'000;
+
 // Video drivers that show nothing. SDL falls back on them when no display can be reached;
 // the game then runs unseen, waiting for keys that never come, so they count as no window
 // unless SDL_VIDEODRIVER asks for one of them.
@@ -189,7 +194,18 @@ void SdlPlatform::speaker_stop() { speaker_->stop(); }
 SpeakerStatus SdlPlatform::speaker_status() { return speaker_->status(); }
 
 void SdlPlatform::sleep_s(double seconds) {
-  clock_.sleep_for(static_cast<std::int64_t>(seconds * static_cast<double>(ns_per_s)));
+  const auto ns = static_cast<std::int64_t>(seconds * static_cast<double>(ns_per_s));
+  FrameLog* log = window_->frame_log();
+  if (log == nullptr) {
+    clock_.sleep_for(ns);
+    return;
+  }
+  const std::int64_t due_ns = moment_now().wall_ns + ns;
+  clock_.sleep_for(ns);
+  const std::int64_t woke_ns = moment_now().wall_ns;
+  if (woke_ns - due_ns >= late_wake_note_ns) {
+    log->note("late wake " + std::to_string(woke_ns - due_ns) + " at " + std::to_string(woke_ns));
+  }
 }
 
 void SdlPlatform::set_typing_cursor(const TypingCursor& cursor) {
