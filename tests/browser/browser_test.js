@@ -19,15 +19,56 @@ const {fail, sleep, digest, serve, launch, openPage: open, until, storedScores, 
 const [pageDir, workDir] = process.argv.slice(2);
 const slotMs = 1000 / 30;
 const allowedDeviationMs = 2;
+// Timers later than this at the 99th percentile: a busy machine (a quiet one keeps them
+// within a couple of milliseconds).
+const busyTimersMs = 4;
 
 const openPage = (browser, address, prepare) => open(browser, address, {prepare});
 const shot = (page, name) => shotIn(page, workDir, name);
 
-// The replay tape's pictures against the frame dumps, and their pacing.
+// Beside the game, how this browser on this machine gives out its turns: every animation
+// frame's time, and, in a worker of its own (so that the game's own work does not count),
+// how late each of a chain of 10 ms timers fired.
+function recordTurns() {
+  window.animationFrames = [];
+  const frame = (time) => {
+    window.animationFrames.push(time);
+    requestAnimationFrame(frame);
+  };
+  requestAnimationFrame(frame);
+  const timers = `const late = [];
+    let due = performance.now() + 10;
+    const timer = () => {
+      const now = performance.now();
+      late.push(now - due);
+      due = now + 10;
+      setTimeout(timer, 10);
+    };
+    setTimeout(timer, 10);
+    onmessage = () => postMessage(late);`;
+  window.timerWorker = new Worker(URL.createObjectURL(new Blob([timers])));
+}
+
+// The 99th percentile of the values.
+function p99Of(values) {
+  const sorted = [...values].sort((a, b) => a - b);
+  return sorted[Math.min(sorted.length - 1, Math.ceil(sorted.length * 0.99) - 1)];
+}
+
+// The replay tape's pictures against the frame dumps, and their pacing: off by at most
+// 2 ms at the 99th percentile. The game's wait for a frame's slot is a timer: where this
+// machine's timers come later than that (a busy machine), a frame may take the next
+// animation frame, and the pacing is judged to within one.
 async function replayedPictures(browser, origin) {
-  const page = await openPage(browser, origin + '/?tape=/work/replay.tape');
+  const page = await openPage(browser, origin + '/?tape=/work/replay.tape',
+                              (p) => p.evaluateOnNewDocument(recordTurns));
   await until(page, 'the replay to end', () => window.trenchPage.ended !== null, 90000);
   const shown = await page.evaluate(() => window.trenchPage.shown);
+  const frames = await page.evaluate(() => window.animationFrames);
+  const timerLateness = await page.evaluate(() => new Promise((resolve) => {
+    window.timerWorker.onmessage = (message) => resolve(message.data);
+    window.timerWorker.postMessage(0);
+  }));
   await page.close();
   const dumps = fs.readdirSync(path.join(workDir, 'frames')).sort();
   if (shown.digests.length !== dumps.length) {
@@ -44,13 +85,18 @@ async function replayedPictures(browser, origin) {
     deviations.push(Math.abs(shown.frameTimes[i] - shown.frameTimes[i - 1] - slotMs));
   }
   deviations.sort((a, b) => a - b);
-  const p99 = deviations[Math.min(deviations.length - 1, Math.ceil(deviations.length * 0.99) - 1)];
+  const p99 = p99Of(deviations);
   const worst = deviations[deviations.length - 1];
   const off = deviations.filter((d) => d > allowedDeviationMs).length;
+  const intervals = frames.slice(1).map((time, i) => time - frames[i]).sort((a, b) => a - b);
+  const animationFrameMs = intervals.length ? intervals[intervals.length >> 1] : 0;
+  const timersLate = timerLateness.length ? p99Of(timerLateness) : 0;
+  const allowed = allowedDeviationMs + (timersLate > busyTimersMs ? animationFrameMs : 0);
   console.log(`pacing: ${deviations.length} frame intervals, ${off} off by more than ${allowedDeviationMs} ms, ` +
               `99th percentile ${p99.toFixed(2)} ms ` +
-              `from ${slotMs.toFixed(1)} ms (worst ${worst.toFixed(2)} ms)`);
-  if (p99 > allowedDeviationMs) fail(`frame intervals stray ${p99.toFixed(2)} ms at the 99th percentile`);
+              `from ${slotMs.toFixed(1)} ms (worst ${worst.toFixed(2)} ms); the machine's timers came ` +
+              `${timersLate.toFixed(2)} ms late at the 99th percentile, so ${allowed.toFixed(2)} ms is allowed`);
+  if (p99 > allowed) fail(`frame intervals stray ${p99.toFixed(2)} ms at the 99th percentile`);
 }
 
 // A whole cycle at the keyboard: name, flight, high-score screen, back to the title.
