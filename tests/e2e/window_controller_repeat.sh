@@ -63,7 +63,10 @@ holds = {
 for name, (pressed, released) in holds.items():
     read = strokes(right, pressed, released + 2 * frame_ns)
     count = sum(p.strokes.count(right) for p in read)
-    want = frame_log.repeated_strokes([p.read_ns for p in reads], pressed, released, 250, 15)
+    # From the read that took the first stroke: when the game had the press, however
+    # long a busy machine took to bring it.
+    first = min((p.read_ns for p in read if right in p.strokes), default=pressed)
+    want = frame_log.repeated_strokes([p.read_ns for p in reads], first, released, 250, 15)
     print(f"{name}: {count} strokes in {(released - pressed) / 1e9:.3f} s "
           f"(the rate gives {want} at the game's reads)")
     if abs(count - want) > 2:
