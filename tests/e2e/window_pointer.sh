@@ -7,10 +7,17 @@ source_dir=$(cd "$2" && pwd)
 source "$source_dir/tests/e2e/window_session.bash"
 
 # Waits up to $2 milliseconds for the pointer to be $1 (shown or hidden): as soon as the
-# game has taken the move, however busy the machine.
+# game has taken the move, however busy the machine. While it waits for the pointer to
+# show, the mouse goes on moving ($4: the window's x, y), so that a look slowed by a busy
+# machine still comes before a second of stillness hides it again.
 expect_pointer() {
-  local deadline=$(($(date +%s%N) + $2 * 1000000))
+  local deadline=$(($(date +%s%N) + $2 * 1000000)) nudge=0
   while :; do
+    if [ -n "${4:-}" ]; then
+      read -r x y <<<"$4"
+      xdotool mousemove --window "$window" $((x + nudge)) "$y"
+      nudge=$((1 - nudge))
+    fi
     if python3 "$source_dir/tests/e2e/pointer_shown.py" >"$work_dir/pointer.txt"; then
       [ "$1" = shown ] && return
     else
@@ -23,11 +30,9 @@ expect_pointer() {
 
 start_x_server
 start_game
-xdotool mousemove --window "$window" 100 100
-expect_pointer shown 10000 "right after a move"
+expect_pointer shown 10000 "right after a move" "100 100"
 expect_pointer hidden 10000 "after a second of stillness"
-xdotool mousemove --window "$window" 140 100
-expect_pointer shown 10000 "after the next move"
+expect_pointer shown 10000 "after the next move" "140 100"
 xdotool key F11
 xdotool mousemove 300 300
 expect_pointer hidden 10000 "in full screen"
