@@ -131,10 +131,17 @@ for _ in range(1000):
     s = socket.create_connection(("127.0.0.1", board.port), timeout=30)
     s.sendall(b"POST /api/games HTTP/1.1\r\nHost: board\r\nContent-Length: 100\r\n\r\nab")
     slow.append(s)
-began = time.monotonic()
 board.board()
-if time.monotonic() - began > 1.5:
-    fail("the board read waited for the slow connections' timeout")
+# Had the read waited for the slow connections' timeout, the board would have dropped
+# them by now: each is still open, with nothing to read yet.
+for s in slow:
+    s.setblocking(False)
+    try:
+        s.recv(1)
+        fail("a slow connection was dropped before the board read was answered")
+    except BlockingIOError:
+        pass
+    s.setblocking(True)
 answers = set()
 for s in slow:
     data = b""
@@ -201,7 +208,17 @@ long_game = pilot_game(build_dir, work, "SLOW", 400000)
 result = {}
 sender = threading.Thread(target=lambda: result.update(answer=stopping.submit(long_game)))
 sender.start()
-time.sleep(0.3)
+
+
+def cpu_s(pid):
+    fields = open(f"/proc/{pid}/stat").read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
+# SIGTERM once the replay is under way: the board has spent a fifth of a second on it.
+before = cpu_s(stopping.process.pid)
+while cpu_s(stopping.process.pid) - before < 0.2 and sender.is_alive():
+    time.sleep(0.02)
 status = stopping.stop()
 sender.join()
 if result["answer"][0] != 201 or status != 0:
