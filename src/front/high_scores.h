@@ -10,7 +10,7 @@
 
 namespace front {
 
-constexpr char score_file_name[] = "scores.txt";
+inline constexpr char score_file_name[] = "scores.txt";
 
 struct HighScoreEntry {
   float value = 0;

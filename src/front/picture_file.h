@@ -15,7 +15,7 @@ namespace front {
 constexpr std::size_t picture_buffer_bytes = 31'920;
 constexpr std::size_t picture_header_bytes = 7;
 constexpr std::size_t picture_length_offset = 5;  // the little-endian length word
-constexpr char picture_file_name[] = "ql.pic";
+inline constexpr char picture_file_name[] = "ql.pic";
 
 // Where the picture's image block is loaded. It starts as zero bytes and is never
 // cleared: a load overwrites only its first L bytes.
