@@ -1,7 +1,6 @@
 #include "platform/sdl/window_manager.h"
 
 #include <SDL_syswm.h>
-
 #include <X11/Xatom.h>
 
 #include <algorithm>
@@ -57,8 +56,8 @@ bool x11_manager_shows_full_screen(Display* display) {
   const XData<Window> owned_children(children);
   if (std::find(children, children + child_count, check.get()[0]) == children + child_count)
     return false;
-  const auto [states, state_count] = property<Atom>(
-      display, root, XInternAtom(display, "_NET_SUPPORTED", False), XA_ATOM);
+  const auto [states, state_count] =
+      property<Atom>(display, root, XInternAtom(display, "_NET_SUPPORTED", False), XA_ATOM);
   const Atom full_screen = XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False);
   return std::find(states.get(), states.get() + state_count, full_screen) !=
          states.get() + state_count;
