@@ -66,6 +66,8 @@ foreach(page trench-replay trench-headless trench-picture trench-tapegen trench-
         trench-board trench-submit)
   install(FILES ${TRENCH_BUILD_DATA}/${page}.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endforeach()
+# The board's replay process, which only the board starts.
+install(TARGETS trench-board-replayer RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/trench)
 # The score board as a system service (settings in /etc/trench/trench-board.conf).
 # The program's path is the one installed to, known only when installing.
 install(CODE "set(TRENCH_BOARD_PROGRAM \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/trench-board\")

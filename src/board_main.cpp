@@ -11,15 +11,19 @@
 #include "board/listen_address.h"
 #include "board/replay_pool.h"
 #include "board/storage.h"
-#include "front/high_scores.h"
-#include "front/picture_file.h"
-#include "platform/posix/posix_file_store.h"
+#include "board/default_files.h"
+#include "board/replayer.h"
+#include "platform/tapes/tape.h"
 #include "settings/folders.h"
 #include "settings/program_start.h"
 
 namespace {
 
-constexpr std::size_t max_default_file_bytes = 1 << 20;
+constexpr const char* replayer_name = "trench-board-replayer";
+// Beyond its own time bound, how long a replay process may take before it is killed.
+constexpr int replayer_grace_s = 5;
+// Address space of a replay process beyond what its largest tape can make it hold.
+constexpr std::size_t replayer_base_bytes = 256 << 20;
 // Tapes that may wait for a replay thread, for each thread.
 constexpr std::size_t waiting_per_worker = 8;
 
@@ -28,21 +32,12 @@ int fail(const std::string& message) {
   return 1;
 }
 
-// The installed title picture and score table, which every replay starts from.
-std::optional<runner::MemoryFiles::Files> default_files(std::string& problem) {
-  const std::filesystem::path share = settings::share_folder(settings::executable_path());
-  platform::posix::PosixFileStore store;
-  runner::MemoryFiles::Files files;
-  for (const char* name : {front::picture_file_name, front::score_file_name}) {
-    const std::string path = (share / name).string();
-    platform::FileRead read = store.read_file(path, max_default_file_bytes);
-    if (!read.ok() || !read.whole) {
-      problem = "cannot read the game's default " + path + (read.ok() ? "" : ": " + read.reason);
-      return std::nullopt;
-    }
-    files[name] = std::move(read.bytes);
-  }
-  return files;
+// trench-board-replayer: installed in libexec/trench, beside the board in the build folder.
+std::filesystem::path replayer_path() {
+  const std::filesystem::path beside = settings::executable_path().parent_path();
+  const std::filesystem::path installed = beside.parent_path() / "libexec" / "trench" / replayer_name;
+  std::error_code error;
+  return std::filesystem::exists(installed, error) ? installed : beside / replayer_name;
 }
 
 std::int64_t now_ms() {
@@ -58,9 +53,23 @@ int main(int argc, char** argv) {
   const settings::Settings& chosen = start.reading->settings;
   const std::optional<board::ListenAddress> listen = board::parse_listen_address(chosen.board_listen);
   if (!listen) return fail("--listen must be ADDRESS:PORT, not \"" + chosen.board_listen + "\"");
+  const std::filesystem::path share = settings::share_folder(settings::executable_path());
   std::string problem;
-  std::optional<runner::MemoryFiles::Files> defaults = default_files(problem);
-  if (!defaults) return fail(problem);
+  if (!board::default_files(share, problem)) return fail(problem);
+  const board::ReplayerCommand replayer{
+      replayer_path().string(),
+      {share.string(), std::to_string(chosen.board_max_reads),
+       std::to_string(chosen.board_verify_seconds),
+       std::to_string(replayer_base_bytes + board::replay_memory_bound(platform::max_tape_bytes))},
+      std::chrono::seconds(chosen.board_verify_seconds + replayer_grace_s)};
+  {
+    // One replay before serving: the replayer is there and finds the game's files.
+    board::Replayer probe(replayer);
+    const board::Verdict verdict = probe.verify("");
+    if (verdict.reason != "the tape finishes no game") {
+      return fail("the replay process does not work: " + verdict.reason);
+    }
+  }
   std::filesystem::path page_dir;
   if (!chosen.board_page_dir.empty()) {
     std::error_code error;
@@ -95,9 +104,7 @@ int main(int argc, char** argv) {
     // A quarter of the memory for the tapes as they come, the rest for the replays.
     const std::size_t memory = static_cast<std::size_t>(chosen.board_memory_mib) << 20;
     board::ReplayPool replays(workers, workers * waiting_per_worker, memory - memory / 4,
-                              std::move(*defaults),
-                              {static_cast<std::uint64_t>(chosen.board_max_reads),
-                               std::chrono::seconds(chosen.board_verify_seconds)});
+                              replayer);
     board::RateLimit rate(chosen.board_submissions_per_minute);
     board::BoardServer server(*storage, replays, rate,
                               {chosen.board_timeout_s,

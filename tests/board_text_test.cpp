@@ -110,3 +110,27 @@ TEST(BoardMemoryBudget, SharesStayWithinTheBudgetAndALargeOneGoesAlone) {
 
 }  // namespace
 }  // namespace board
+
+#include "board/verdict_wire.h"
+
+namespace board {
+namespace {
+
+TEST(BoardVerdictWire, AVerdictGoesOverWholeAndACutOneIsRefused) {
+  const Verdict verdict{VerdictKind::games, "", {{"ACE", 350, std::string(32, '\x01')},
+                                                 {std::string("\0\xff", 2), -1, "k"}}};
+  const std::string record = verdict_record(verdict);
+  const std::optional<Verdict> back = verdict_from_record(record);
+  ASSERT_TRUE(back);
+  ASSERT_EQ(back->games.size(), 2u);
+  EXPECT_EQ(back->games[1].name, std::string("\0\xff", 2));
+  EXPECT_EQ(back->games[1].score, -1);
+  EXPECT_EQ(back->games[0].key, std::string(32, '\x01'));
+  for (std::size_t cut = 0; cut < record.size(); ++cut) {
+    EXPECT_FALSE(verdict_from_record(record.substr(0, cut))) << cut;
+  }
+  EXPECT_FALSE(verdict_from_record(record + "x"));
+}
+
+}  // namespace
+}  // namespace board

@@ -178,6 +178,10 @@ void BoardServer::routes(const std::filesystem::path& page_dir) {
       return reply(res, 400, printable(verdict.reason, reason_bytes));
     }
     if (verdict.kind == VerdictKind::no_game) return reply(res, 422, verdict.reason);
+    if (verdict.kind == VerdictKind::unavailable) {
+      std::fprintf(log_, "replays: %s\n", verdict.reason.c_str());
+      return reply(res, 503, "the board cannot replay tapes now; try again later");
+    }
     std::vector<NewGame> games;
     for (const VerifiedGame& game : verdict.games) games.push_back({game.key, game.name, game.score});
     try {

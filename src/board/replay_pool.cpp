@@ -3,9 +3,8 @@
 namespace board {
 
 ReplayPool::ReplayPool(std::size_t workers, std::size_t max_waiting, std::size_t memory_bytes,
-                       runner::MemoryFiles::Files defaults, ReplayBounds bounds)
-    : defaults_(std::move(defaults)),
-      bounds_(bounds),
+                       ReplayerCommand replayer)
+    : replayer_(std::move(replayer)),
       max_waiting_(max_waiting),
       memory_(memory_bytes) {
   for (std::size_t i = 0; i < workers; ++i) threads_.emplace_back([this] { work(); });
@@ -21,11 +20,11 @@ ReplayPool::~ReplayPool() {
 }
 
 std::optional<std::future<Verdict>> ReplayPool::verify(std::string_view tape) {
-  std::packaged_task<Verdict()> task([this, tape] {
+  std::packaged_task<Verdict(Replayer&)> task([this, tape](Replayer& replayer) {
     const std::size_t bytes = replay_memory_bound(tape.size());
     memory_.take(bytes);
     const MemoryShare share(memory_, bytes);
-    return verify_tape(tape, defaults_, bounds_);
+    return replayer.verify(tape);
   });
   std::future<Verdict> verdict = task.get_future();
   {
@@ -38,8 +37,9 @@ std::optional<std::future<Verdict>> ReplayPool::verify(std::string_view tape) {
 }
 
 void ReplayPool::work() {
+  Replayer replayer(replayer_);
   for (;;) {
-    std::packaged_task<Verdict()> task;
+    std::packaged_task<Verdict(Replayer&)> task;
     {
       std::unique_lock hold(lock_);
       wake_.wait(hold, [this] { return stopping_ || !waiting_.empty(); });
@@ -47,7 +47,7 @@ void ReplayPool::work() {
       task = std::move(waiting_.front());
       waiting_.pop_front();
     }
-    task();
+    task(replayer);
   }
 }
 

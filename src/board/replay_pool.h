@@ -1,6 +1,7 @@
 // The threads that replay submitted tapes, apart from those that serve connections, so a
-// costly tape holds up one replay thread and no connection but its own. The queue of
-// tapes waiting is bounded: a submission that finds it full is turned away at once.
+// costly tape holds up one replay thread and no connection but its own; each thread has
+// a replay process of its own (see Replayer). The queue of tapes waiting is bounded: a
+// submission that finds it full is turned away at once.
 #pragma once
 
 #include <condition_variable>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "board/memory_budget.h"
+#include "board/replayer.h"
 #include "board/verify.h"
 
 namespace board {
@@ -22,7 +24,7 @@ class ReplayPool {
  public:
   // Replays hold at most `memory_bytes` together (a replay waits for its share).
   ReplayPool(std::size_t workers, std::size_t max_waiting, std::size_t memory_bytes,
-             runner::MemoryFiles::Files defaults, ReplayBounds bounds);
+             ReplayerCommand replayer);
   // Replays what is queued, then lets the threads go.
   ~ReplayPool();
   ReplayPool(const ReplayPool&) = delete;
@@ -34,13 +36,12 @@ class ReplayPool {
  private:
   void work();
 
-  const runner::MemoryFiles::Files defaults_;
-  const ReplayBounds bounds_;
+  const ReplayerCommand replayer_;
   const std::size_t max_waiting_;
   MemoryBudget memory_;
   std::mutex lock_;
   std::condition_variable wake_;
-  std::deque<std::packaged_task<Verdict()>> waiting_;
+  std::deque<std::packaged_task<Verdict(Replayer&)>> waiting_;
   bool stopping_ = false;
   std::vector<std::thread> threads_;
 };

@@ -24,6 +24,7 @@ enum class VerdictKind : std::uint8_t {
   games,       // at least one finished game
   not_a_tape,  // the tape reader refused it (400)
   no_game,     // a tape that finishes no game, or whose replay could not be completed (422)
+  unavailable, // the board cannot replay tapes now (503)
 };
 
 struct Verdict {

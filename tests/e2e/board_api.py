@@ -33,6 +33,11 @@ def new_board(name, *board_options):
 board = new_board("board", "--max-reads", "20000", "--submissions-per-minute", "0",
                   "--timeout", "2")
 
+def cpu_s(pid):
+    fields = open(f"/proc/{pid}/stat").read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
 def games_of(body):
     answer = json.loads(body)
     return answer["tape"], [(g["name"], g["score"]) for g in answer["games"]]
@@ -204,21 +209,47 @@ phase("rate limit")
 database = cluster.new_database() if cluster else None
 data = os.path.join(work, "stopped")
 stopping = Board(build_dir, data, "--workers", "1", "--max-reads", "2000000", database=database)
+# A replay that crashes ends its own process, never the board: the tape gets 422 and why.
+def replayers(pid):
+    children = []
+    for task in os.listdir(f"/proc/{pid}/task"):  # each replay thread starts its own
+        children += open(f"/proc/{pid}/task/{task}/children").read().split()
+    return [int(c) for c in children if "trench-board-replayer" in open(f"/proc/{c}/cmdline").read()]
+
+
+crashing = pilot_game(build_dir, work, "CRASH", 400000)
+result = {}
+sender = threading.Thread(target=lambda: result.update(answer=stopping.submit(crashing)))
+before = {c: cpu_s(c) for c in replayers(stopping.process.pid)}
+sender.start()
+busy = None
+while busy is None and sender.is_alive():
+    for child in replayers(stopping.process.pid):
+        if cpu_s(child) - before.get(child, 0) > 0.2:
+            busy = child
+    time.sleep(0.02)
+if busy is not None:
+    os.kill(busy, signal.SIGSEGV)
+sender.join()
+expect(result["answer"][0], result["answer"][2], 422, "the replay crashed (signal 11)", "a crash")
+expect(*stopping.submit(b"0 enter\n20 esc\n")[::2], 422, "the tape finishes no game",
+       "the next tape after a crash")
 long_game = pilot_game(build_dir, work, "SLOW", 400000)
 result = {}
 sender = threading.Thread(target=lambda: result.update(answer=stopping.submit(long_game)))
 sender.start()
 
 
-def cpu_s(pid):
-    fields = open(f"/proc/{pid}/stat").read().rsplit(")", 1)[1].split()
-    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+# SIGTERM once the replay is under way: its process has spent a fifth of a second on it.
+def replay_cpu_s():
+    return sum(cpu_s(child) for child in replayers(stopping.process.pid))
 
 
-# SIGTERM once the replay is under way: the board has spent a fifth of a second on it.
-before = cpu_s(stopping.process.pid)
-while cpu_s(stopping.process.pid) - before < 0.2 and sender.is_alive():
+before = replay_cpu_s()
+while replay_cpu_s() - before < 0.2 and sender.is_alive():
     time.sleep(0.02)
+if not sender.is_alive():
+    fail("the replay ended before SIGTERM: the test proves nothing")
 status = stopping.stop()
 sender.join()
 if result["answer"][0] != 201 or status != 0:

@@ -38,6 +38,13 @@ MANWIDTH=80 man -l "$prefix/share/man/man6/trench.6.gz" 2>/dev/null | grep -q --
   fail "the game's manual lacks its options"
 MANWIDTH=80 man -l "$prefix/share/man/man1/trench-board.1.gz" 2>/dev/null | grep -q -- '--listen' ||
   fail "the board's manual lacks its options"
+# The installed board finds its replay process and the game's files, and serves.
+"$prefix/bin/trench-board" --listen 127.0.0.1:0 --data-dir "$work_dir/board" 2>"$work_dir/board.log" &
+board=$!
+for _ in $(seq 100); do grep -q "serving on" "$work_dir/board.log" && break; sleep 0.1; done
+kill "$board"
+wait "$board" || fail "the installed board: $(cat "$work_dir/board.log")"
+grep -q "serving on" "$work_dir/board.log" || fail "the installed board: $(cat "$work_dir/board.log")"
 grep -qx "ExecStart=$prefix/bin/trench-board --data-dir /var/lib/trench-board" \
   "$prefix/lib/systemd/system/trench-board.service" || fail "the board's unit starts no board"
 

@@ -1,0 +1,16 @@
+// The game's installed title picture and score table, which every replay starts from.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "runner/memory_files.h"
+
+namespace board {
+
+// Read from the share folder; none, with the problem in one line, when one is missing.
+std::optional<runner::MemoryFiles::Files> default_files(const std::filesystem::path& share,
+                                                        std::string& problem);
+
+}  // namespace board
