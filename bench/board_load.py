@@ -31,6 +31,7 @@ arguments.add_argument("--workers", type=int, default=0, help="the board's repla
 arguments.add_argument("--frames", type=int, default=0,
                        help="games of a pilot's flight of about N frames (default: short games)")
 options = arguments.parse_args()
+options.build_dir = os.path.abspath(options.build_dir)
 
 
 def free_port():
