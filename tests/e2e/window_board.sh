@@ -115,7 +115,10 @@ start_game TRENCH_FPS=0 TRENCH_BOARD="$board_url"
 wait_for_title_like "^trench - an earlier session's tape: on the board: rank [0-9]: Kim, [0-9]+\$" 30
 [ "$(queued)" = 0 ] || fail "the queue still holds $(queued) tapes"
 board_entries | grep -q '^Kim ' || fail "Kim is not on the board: $(board_entries)"
+# How long a close takes here with nothing on its way, for the room of step 4.
+closing=$(date +%s%N)
 close_game
+idle_close_ms=$((($(date +%s%N) - closing) / 1000000))
 
 # 4. Closed while the tape is held on its way: the end waits a short bound at most.
 start_proxy 60
@@ -127,6 +130,8 @@ sleep 0.5
 closing=$(date +%s%N)
 close_game
 waited_ms=$((($(date +%s%N) - closing) / 1000000))
-[ "$waited_ms" -lt 5000 ] || fail "the game took $waited_ms ms to end with a tape on its way"
+# The sender's bounds are 1 s for the transfer to finish and 0.5 s to leave.
+[ "$waited_ms" -lt $((idle_close_ms + 1500 + 1000)) ] ||
+  fail "the game took $waited_ms ms to end with a tape on its way, $idle_close_ms ms without"
 [ "$(queued)" = 1 ] || fail "the held tape does not wait in the queue"
-echo "PASS (Joe's $score ranked through a slow proxy; Kim's tape queued and sent at the next start; ended $waited_ms ms after the close with a tape on its way)"
+echo "PASS (Joe's $score ranked through a slow proxy; Kim's tape queued and sent at the next start; ended $waited_ms ms after the close with a tape on its way, $idle_close_ms ms without)"
