@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "fuzz_check.h"
@@ -32,7 +33,8 @@ Changes change_of(std::uint8_t choice) {
 }
 
 settings::Settings read(std::string_view text, std::vector<std::string>& problems) {
-  settings::Settings settings = settings::defaults();
+  static const settings::Settings fallback = settings::defaults();  // parsed once: it costs
+  settings::Settings settings = fallback;
   settings::apply_settings_file(text, "trench.conf", settings, problems);
   return settings;
 }
@@ -57,8 +59,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string rewritten = settings::rewritten_settings_file(text, changes);
   std::vector<std::string> ignored;
   const settings::Settings after = read(rewritten, ignored);
+  // The bindings as they are (the rewrite sets none of them), the rest by their text.
+  fuzz::check(after.bindings == before.bindings, "a rewrite keeps every binding");
   for (const settings::Setting& row : settings::setting_list) {
-    if (!row.in_file) continue;
+    if (!row.in_file || std::holds_alternative<settings::Binding>(row.kind)) continue;
     bool changed = false;
     for (const auto& [name, value] : changes) {
       if (row.name != name) continue;
