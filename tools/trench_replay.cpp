@@ -26,9 +26,11 @@
 #include "submit/http_client.h"
 
 int main(int argc, char** argv) {
-  const settings::Start start = settings::start_program(argc, argv, settings::Program::replay);
+  settings::Start start = settings::start_program(argc, argv, settings::Program::replay);
   if (!start.reading) return start.exit_status;
-  const settings::Settings& chosen = start.reading->settings;
+  settings::Settings& chosen = start.reading->settings;
+  // The frame log and a controller's script are named from here, not from the copy.
+  settings::name_from_start_folder(chosen);
   const std::string& source = start.reading->command_line.operands.front();
   const bool from_board = submit::is_http_url(source);
   platform::Tape tape;

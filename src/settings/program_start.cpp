@@ -55,11 +55,15 @@ Start start_program(int argc, char** argv, Program program) {
   return start;
 }
 
-DataFolder prepare_data_folder(const Environment& environment, Settings& settings,
-                               std::span<const std::string_view> game_files) {
+void name_from_start_folder(Settings& settings) {
   settings.record = absolute_path(settings.record);
   settings.frame_log = absolute_path(settings.frame_log);
   settings.test_controller = absolute_path(settings.test_controller);
+}
+
+DataFolder prepare_data_folder(const Environment& environment, Settings& settings,
+                               std::span<const std::string_view> game_files) {
+  name_from_start_folder(settings);
   DataFolder data{data_folder(settings, environment), {}};
   const std::vector<std::string> problems =
       seed_data_folder(share_folder(executable_path()), data.folder, game_files);

@@ -25,6 +25,11 @@ Start start_program(int argc, char** argv, Program program);
 // Makes the paths of the files the player named absolute from the folder the program was
 // started in, then makes the player's data folder and seeds it with the installed
 // defaults of the game's files. The folder the game plays in, or why it cannot play.
+// Makes the paths of the files the player named (--record, --frame-log,
+// --test-controller) absolute from the folder the program was started in, so that they
+// name the same files wherever the program's own files are.
+void name_from_start_folder(Settings& settings);
+
 struct DataFolder {
   std::filesystem::path folder;
   std::string problem;  // one line; empty: the folder is ready
