@@ -1,7 +1,6 @@
 #!/usr/bin/env bash
 # The game repeats a held key itself and ignores the desktop's repeat, set here faster
-# than the frames (xset r rate 250 40, once the game is connected: the virtual X server
-# resets its keyboard whenever its last client leaves). A letter held for a second at the title types
+# than the frames (xset r rate 250 40, once the game is connected). A letter held for a second at the title types
 # as many letters as the game's own rate gives (one, then 30 a second after 250 ms),
 # not the desktop's 40; an arrow held for two seconds in the flight steers in about
 # every frame, never twice in one, and no steering stroke is read more than two frames

@@ -49,9 +49,11 @@ harness_check() {
 }
 
 # Xvfb picks a free display number itself and writes it to the given descriptor once it
-# takes connections.
+# takes connections. It never resets (as it would when its last client leaves): a game
+# started again at that moment would find no display while the server starts over.
 start_x_server() {
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work_dir/display" 2>"$work_dir/xvfb.log" &
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work_dir/display" \
+    2>"$work_dir/xvfb.log" &
   xvfb_pid=$!
   # Should this script be killed outright (a test timeout), the server still goes.
   (while kill -0 $$ 2>/dev/null; do sleep 1; done; kill "$xvfb_pid" 2>/dev/null) &
