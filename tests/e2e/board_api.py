@@ -231,7 +231,11 @@ while busy is None and sender.is_alive():
 if busy is not None:
     os.kill(busy, signal.SIGSEGV)
 sender.join()
-expect(result["answer"][0], result["answer"][2], 422, "the replay crashed (signal 11)", "a crash")
+# (A sanitizer build's replayer reports the fault itself and exits with status 1.)
+crash_status, _, crash_reason = result["answer"]
+if crash_status != 422 or not crash_reason.startswith((b"the replay crashed (signal 11)",
+                                                       b"the replay ended unexpectedly")):
+    fail(f"a crash: {crash_status} {crash_reason!r}")
 expect(*stopping.submit(b"0 enter\n20 esc\n")[::2], 422, "the tape finishes no game",
        "the next tape after a crash")
 long_game = pilot_game(build_dir, work, "SLOW", 400000)
