@@ -61,11 +61,9 @@ std::unique_ptr<TapeRecorder> TapeRecorder::create_locked(
     const std::string& path, platform::Platform& console,
     std::span<const std::string_view> game_files) {
   platform::FileStore& files = console.file_store();
-  // The lock is kept beside an existing file: an empty one is made where there is none.
-  if (files.read_file(path, 0).status == platform::FileStatus::not_found) {
-    files.replace_file(path, "");
-  }
-  platform::FileLocking locking = files.lock_file(path, 0);
+  // The lock is kept beside the file, which need not exist yet; a link there is refused
+  // rather than followed (create says so).
+  platform::FileLocking locking = files.lock_name(path, 0);
   if (!locking.lock && locking.status == platform::FileStatus::failed) {
     console.console_error("trench: cannot record the keys to " + path + ": " + locking.reason +
                           " (another game in this folder records it); playing without "
