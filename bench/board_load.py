@@ -61,8 +61,10 @@ def tape(n):
 work = tempfile.mkdtemp(prefix="trench-board-load-")
 cluster = database = None
 if options.postgresql:
+    import atexit
     from postgresql_cluster import Cluster
     cluster = Cluster()
+    atexit.register(cluster.stop)  # also when the run fails
     database = cluster.new_database()
 port = free_port()
 board_options = ["--submissions-per-minute", "0", "--max-connections", "256",
@@ -182,8 +184,6 @@ if set(names) != expected:
 if any(set(answered[n]) - set(names) for n in answered):
     fail("a tape answered 201 is not on the board")
 board.stop()
-if cluster:
-    cluster.stop()
 
 
 def quantile(values, q):
