@@ -8,6 +8,9 @@ build_packages=(cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev
                 libcurl4-openssl-dev nlohmann-json3-dev)
 test_packages=(libgtest-dev libbenchmark-dev xvfb xdotool imagemagick x11-apps x11-utils x11-xserver-utils python3
                twm desktop-file-utils appstream man-db
+               # X's core fonts, which SDL's message box needs in a UTF-8 locale: a desktop
+               # has them, a fresh machine's virtual X server only its built-in one
+               xfonts-base
                # the score board's tests on PostgreSQL: a throwaway cluster of their own
                postgresql)
 fuzz_packages=(clang libclang-rt-14-dev python3)
