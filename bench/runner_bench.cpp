@@ -35,9 +35,7 @@ void fly(benchmark::State& state, bool with_trace) {
     runner::TraceWriter trace(null_file, platform);
     counter.trace = with_trace ? &trace : nullptr;
     flight::Game game(devices, &counter);
-    devices::run_program(devices, [&] {
-      cycle::flight_only(game);
-    });
+    devices::run_program(devices, [&] { cycle::flight_only(game); });
   }
   std::fclose(null_file);
   state.SetItemsProcessed(counter.frames);  // items per second: frames per second

@@ -37,7 +37,8 @@ std::string options(settings::Program program) {
     if (!std::holds_alternative<settings::Text>(row.kind) &&
         !std::holds_alternative<settings::Flag>(row.kind)) {
       text += roff("The value: " + settings::values_allowed(row) + "; by default " +
-                   settings::value_text(row, fallback)) + ".\n";
+                   settings::value_text(row, fallback)) +
+              ".\n";
     }
     if (row.in_file) text += "Also a line of the settings file.\n";
   }

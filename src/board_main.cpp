@@ -8,11 +8,11 @@
 #include <thread>
 
 #include "board/board_server.h"
+#include "board/default_files.h"
 #include "board/listen_address.h"
 #include "board/replay_pool.h"
-#include "board/storage.h"
-#include "board/default_files.h"
 #include "board/replayer.h"
+#include "board/storage.h"
 #include "platform/tapes/tape.h"
 #include "settings/folders.h"
 #include "settings/program_start.h"
@@ -35,14 +35,16 @@ int fail(const std::string& message) {
 // trench-board-replayer: installed in libexec/trench, beside the board in the build folder.
 std::filesystem::path replayer_path() {
   const std::filesystem::path beside = settings::executable_path().parent_path();
-  const std::filesystem::path installed = beside.parent_path() / "libexec" / "trench" / replayer_name;
+  const std::filesystem::path installed =
+      beside.parent_path() / "libexec" / "trench" / replayer_name;
   std::error_code error;
   return std::filesystem::exists(installed, error) ? installed : beside / replayer_name;
 }
 
 std::int64_t now_ms() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(
-             std::chrono::system_clock::now().time_since_epoch()).count();
+             std::chrono::system_clock::now().time_since_epoch())
+      .count();
 }
 
 }  // namespace
@@ -51,7 +53,8 @@ int main(int argc, char** argv) {
   const settings::Start start = settings::start_program(argc, argv, settings::Program::board);
   if (!start.reading) return start.exit_status;
   const settings::Settings& chosen = start.reading->settings;
-  const std::optional<board::ListenAddress> listen = board::parse_listen_address(chosen.board_listen);
+  const std::optional<board::ListenAddress> listen =
+      board::parse_listen_address(chosen.board_listen);
   if (!listen) return fail("--listen must be ADDRESS:PORT, not \"" + chosen.board_listen + "\"");
   const std::filesystem::path share = settings::share_folder(settings::executable_path());
   std::string problem;
@@ -103,13 +106,11 @@ int main(int argc, char** argv) {
   {
     // A quarter of the memory for the tapes as they come, the rest for the replays.
     const std::size_t memory = static_cast<std::size_t>(chosen.board_memory_mib) << 20;
-    board::ReplayPool replays(workers, workers * waiting_per_worker, memory - memory / 4,
-                              replayer);
+    board::ReplayPool replays(workers, workers * waiting_per_worker, memory - memory / 4, replayer);
     board::RateLimit rate(chosen.board_submissions_per_minute);
     board::BoardServer server(*storage, replays, rate,
                               {chosen.board_timeout_s,
-                               static_cast<std::size_t>(chosen.board_max_connections),
-                               memory / 4},
+                               static_cast<std::size_t>(chosen.board_max_connections), memory / 4},
                               page_dir, stderr, now_ms);
     const int port = server.bind(listen->host, listen->port);
     if (port < 0) return fail("cannot listen on " + chosen.board_listen);

@@ -60,7 +60,8 @@ TEST_F(BoardStorage, BestFirstTiesByTheEarlierSubmissionInPages) {
   storage->submit("c", std::vector{game("c", "SECOND", 500)}, 3);
   const Submission tie = storage->submit("d", std::vector{game("d", "THIRD", 500)}, 4);
   EXPECT_EQ(tie.games.at(0).rank, 3);
-  EXPECT_EQ(names_in_order(*storage), (std::vector<std::string>{"FIRST", "SECOND", "THIRD", "LOW"}));
+  EXPECT_EQ(names_in_order(*storage),
+            (std::vector<std::string>{"FIRST", "SECOND", "THIRD", "LOW"}));
   const std::vector<BoardRow> page = storage->board(2, 2);
   ASSERT_EQ(page.size(), 2u);
   EXPECT_EQ(page[0].rank, 3);

@@ -23,7 +23,8 @@ TEST(BoardText, NamesAndTheirEscapes) {
       {"a tag", "<script>", "\"\\u003cscript\\u003e\"", "&lt;script&gt;"},
       {"quotes", "a\"b'c\\", "\"a\\\"b'c\\\\\"", "a&quot;b&#39;c\\"},
       {"an ampersand", "R&D", "\"R\\u0026D\"", "R&amp;D"},
-      {"code page 437", "\x80\xe1\xc8", "\"\xc3\x87\xc3\x9f\xe2\x95\x9a\"", "\xc3\x87\xc3\x9f\xe2\x95\x9a"},
+      {"code page 437", "\x80\xe1\xc8", "\"\xc3\x87\xc3\x9f\xe2\x95\x9a\"",
+       "\xc3\x87\xc3\x9f\xe2\x95\x9a"},
       {"control codes as the font draws them", std::string("\x01\x7f\x00", 3),
        "\"\xe2\x98\xba\xe2\x8c\x82 \"", "\xe2\x98\xba\xe2\x8c\x82 "},
   };
@@ -117,8 +118,10 @@ namespace board {
 namespace {
 
 TEST(BoardVerdictWire, AVerdictGoesOverWholeAndACutOneIsRefused) {
-  const Verdict verdict{VerdictKind::games, "", {{"ACE", 350, std::string(32, '\x01')},
-                                                 {std::string("\0\xff", 2), -1, "k"}}};
+  const Verdict verdict{
+      VerdictKind::games,
+      "",
+      {{"ACE", 350, std::string(32, '\x01')}, {std::string("\0\xff", 2), -1, "k"}}};
   const std::string record = verdict_record(verdict);
   const std::optional<Verdict> back = verdict_from_record(record);
   ASSERT_TRUE(back);

@@ -66,8 +66,10 @@ TEST(Keyboard, ReadKeyOrEndEndsOnceNoStrokeIsQueuedOrLeft) {
   const Case cases[] = {
       {"no tape", "", {}, false},
       {"queued strokes are read first", "0 \"ab\"\n", {"a", "b"}, false},
-      {"a stroke left on the tape holds the screen", "0 \"a\"\n3 esc\n",
-       {"a", "", "", keys::esc}, false},
+      {"a stroke left on the tape holds the screen",
+       "0 \"a\"\n3 esc\n",
+       {"a", "", "", keys::esc},
+       false},
       {"a break released by the last read", "2 ctrl-break\n", {"", ""}, true},
   };
   for (const Case& c : cases) {

@@ -227,7 +227,8 @@ TEST(InputLine, ThePlatformKnowsWhereTheCursorStandsAndInWhichMode) {
   std::vector<platform::TypingCursor> expected = {
       at(TypingMode::overtype, 7), at(TypingMode::overtype, 8), at(TypingMode::overtype, 9),
       at(TypingMode::insert, 9),   at(TypingMode::insert, 10),  at(TypingMode::overtype, 9)};
-  for (int column = 10; column <= 40; ++column) expected.push_back(at(TypingMode::overtype, column));
+  for (int column = 10; column <= 40; ++column)
+    expected.push_back(at(TypingMode::overtype, column));
   expected.push_back(at(TypingMode::overtype, 40));  // pending after column 40
   expected.push_back(at(TypingMode::overtype, 2));   // "d" wrapped onto the new row 24
   expected.push_back({});

@@ -158,8 +158,8 @@ class FileSizeLimit {
 
 TEST_F(PosixFileStore, AnAdditionCutShortByAFullDiskIsTakenBack) {
   tmp.put("tape", "0 a\n");
-  const platform::LineFileOpening opened = store.open_line_file(
-      path("lines"), 0, [](std::string_view, bool) { return true; });
+  const platform::LineFileOpening opened =
+      store.open_line_file(path("lines"), 0, [](std::string_view, bool) { return true; });
   ASSERT_TRUE(opened.ok()) << opened.reason;
   ASSERT_TRUE(opened.file->add_lines("0 a\n").ok());
   {
@@ -181,11 +181,15 @@ TEST_F(PosixFileStore, ALockFileThatIsALinkIsRefusedAndNothingIsMade) {
     void (*make)(const TempDir&);
   } cases[] = {
       {"a dangling link out of the folder",
-       [](const TempDir& t) { fs::create_symlink(t.path / "outside" / "made", t.path / "scores.txt.lock"); }},
+       [](const TempDir& t) {
+         fs::create_symlink(t.path / "outside" / "made", t.path / "scores.txt.lock");
+       }},
       {"a link to the table",
        [](const TempDir& t) { fs::create_symlink("scores.txt", t.path / "scores.txt.lock"); }},
       {"a hard link of the table",
-       [](const TempDir& t) { fs::create_hard_link(t.path / "scores.txt", t.path / "scores.txt.lock"); }},
+       [](const TempDir& t) {
+         fs::create_hard_link(t.path / "scores.txt", t.path / "scores.txt.lock");
+       }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -228,10 +232,14 @@ TEST_F(PosixFileStore, OwnFilesFollowNoLinkAndTakeOverOnlyWhatTheCallerAccepts) 
     std::string name;
     FileStatus status;
   } cases[] = {
-      {path("new"), FileStatus::ok},           {path("old-tape"), FileStatus::ok},
-      {path("other"), FileStatus::other_contents}, {path("link"), FileStatus::not_a_file},
-      {path("dangling"), FileStatus::not_a_file},  {path("fifo"), FileStatus::not_a_file},
-      {path("folder"), FileStatus::not_a_file},    {"/dev/zero", FileStatus::not_a_file},
+      {path("new"), FileStatus::ok},
+      {path("old-tape"), FileStatus::ok},
+      {path("other"), FileStatus::other_contents},
+      {path("link"), FileStatus::not_a_file},
+      {path("dangling"), FileStatus::not_a_file},
+      {path("fifo"), FileStatus::not_a_file},
+      {path("folder"), FileStatus::not_a_file},
+      {"/dev/zero", FileStatus::not_a_file},
       {path("none/new"), FileStatus::not_found},
   };
   for (const auto& c : cases) {

@@ -51,8 +51,10 @@ TEST_F(ScratchCopyTest, WhatTheGameWouldNotReadIsRefusedBeforeACopy) {
     void (*make)();
   } cases[] = {
       {"a sparse table beyond the cap",
-       [] { fs::resize_file((write_file("scores.txt", ""), "scores.txt"),
-                            devices::Files::max_file_bytes + 1); }},
+       [] {
+         fs::resize_file((write_file("scores.txt", ""), "scores.txt"),
+                         devices::Files::max_file_bytes + 1);
+       }},
       {"a FIFO", [] { ::mkfifo("scores.txt", 0600); }},
       {"a folder", [] { fs::create_directory("scores.txt"); }},
   };

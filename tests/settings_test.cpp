@@ -115,8 +115,9 @@ TEST(Settings, AProblemNamesWhereTheValuesAllowedAndTheValueKept) {
   const Reading reading = read_from(world);
   const std::string file = "/home/pilot/.config/trench/trench.conf";
   const std::vector<std::string> expected = {
-      file + " line 2: size must be a size WxH from 320x240 to 16384x16384, not \"800 x 600\"; "
-             "using auto",
+      file +
+          " line 2: size must be a size WxH from 320x240 to 16384x16384, not \"800 x 600\"; "
+          "using auto",
       file + " line 3: no setting is called \"speed\"",
       file + " line 4: not a \"key = value\" line: \"just words\"",
       "TRENCH_SCALE must be one of sharp, pixel, smooth, not \"blurry\"; using sharp",
@@ -274,7 +275,8 @@ TEST(SettingsFile, ARewriteChangesOnlyTheLinesOfTheSettingsItSets) {
             "scale = smooth\n"
             "size = 1000x700\n");
   EXPECT_EQ(rewritten_settings_file("fps = 60", {{"fps", "30"}}), "fps = 30");
-  EXPECT_EQ(rewritten_settings_file("fps = 60", {{"size", "400x300"}}), "fps = 60\nsize = 400x300\n");
+  EXPECT_EQ(rewritten_settings_file("fps = 60", {{"size", "400x300"}}),
+            "fps = 60\nsize = 400x300\n");
 }
 
 TEST(SettingsFile, ANewFileSaysWhatEachSettingIsAndReadsBackAsWritten) {

@@ -105,7 +105,8 @@ TEST(Tape, RejectsMalformedLinesNamingTheLine) {
       {"0 \"\xc3\xa9\"", "line 1: only printable ASCII inside quotes"},
       {"0 \"a\tb\"", "line 1: only printable ASCII inside quotes"},
       // A binary file: its bytes are named, not cut off at the first NUL.
-      {std::string("0 up\n\0\x01\n", 8), "line 2: a line must start with a read number: \\x00\\x01"},
+      {std::string("0 up\n\0\x01\n", 8),
+       "line 2: a line must start with a read number: \\x00\\x01"},
       {std::string("0 up\0 down", 11), "line 1: unknown key: up\\x00"},
   };
   for (const ErrorCase& c : cases) {
@@ -113,8 +114,7 @@ TEST(Tape, RejectsMalformedLinesNamingTheLine) {
       parse_tape(c.text);
       ADD_FAILURE() << "accepted: " << c.text;
     } catch (const TapeError& error) {
-      EXPECT_EQ(std::string(error.what()).find(c.message), 0u)
-          << c.text << " -> " << error.what();
+      EXPECT_EQ(std::string(error.what()).find(c.message), 0u) << c.text << " -> " << error.what();
     }
   }
 }

@@ -30,9 +30,10 @@ int main(int argc, char** argv) {
   const std::vector<std::string_view> args(argv + 1, argv + argc);
   if (const auto status = settings::answer_help_or_version(args, help)) return *status;
   if (args.size() != 1 || args[0].starts_with("-")) {
-    return settings::usage_error(help, args.empty()              ? "needs the picture to write"
-                                       : args[0].starts_with("-") ? "unknown option " + std::string(args[0])
-                                                                  : "takes one picture to write");
+    return settings::usage_error(help, args.empty() ? "needs the picture to write"
+                                       : args[0].starts_with("-")
+                                           ? "unknown option " + std::string(args[0])
+                                           : "takes one picture to write");
   }
   std::vector<std::uint8_t> sheet(sheet_px * sheet_px, 0);
   for (int code = 0; code < 256; ++code) {

@@ -96,8 +96,8 @@ int main(int argc, char** argv) {
   const std::vector<std::string_view> args(argv + 1, argv + argc);
   if (const auto status = settings::answer_help_or_version(args, help)) return *status;
   if (args.empty() || (args[0] != "to-pic" && args[0] != "to-png")) {
-    return settings::usage_error(help, args.empty() ? "needs to-pic or to-png"
-                                                    : "unknown command " + std::string(args[0]));
+    return settings::usage_error(
+        help, args.empty() ? "needs to-pic or to-png" : "unknown command " + std::string(args[0]));
   }
   if (args.size() != 3) return settings::usage_error(help, "needs a file to read and one to write");
   try {

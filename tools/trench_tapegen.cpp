@@ -60,14 +60,17 @@ int main(int argc, char** argv) {
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string_view arg = args[i];
     if (arg == "--frames" || arg == "--cycles") {
-      if (i + 1 == args.size()) return settings::usage_error(help, std::string(arg) + " needs a value");
-      const bool taken = arg == "--frames" ? positive(args[++i], frames) : positive(args[++i], cycles);
-      if (!taken) return settings::usage_error(help, std::string(arg) + " needs a whole number above 0");
+      if (i + 1 == args.size())
+        return settings::usage_error(help, std::string(arg) + " needs a value");
+      const bool taken =
+          arg == "--frames" ? positive(args[++i], frames) : positive(args[++i], cycles);
+      if (!taken)
+        return settings::usage_error(help, std::string(arg) + " needs a whole number above 0");
     } else if (out.empty() && !arg.starts_with("-")) {
       out = arg;
     } else {
       return settings::usage_error(help, arg.starts_with("-") ? "unknown option " + std::string(arg)
-                                                               : "takes one tape to write");
+                                                              : "takes one tape to write");
     }
   }
   if (out.empty()) return settings::usage_error(help, "needs the tape to write");

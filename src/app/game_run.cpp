@@ -6,10 +6,9 @@
 namespace app {
 
 void GameRun::record_to(const std::string& file, bool one_game_at_a_time) {
-  session_.record_to(
-      one_game_at_a_time
-          ? devices::TapeRecorder::create_locked(file, devices_.platform, game_files)
-          : devices::TapeRecorder::create(file, devices_.platform, game_files));
+  session_.record_to(one_game_at_a_time
+                         ? devices::TapeRecorder::create_locked(file, devices_.platform, game_files)
+                         : devices::TapeRecorder::create(file, devices_.platform, game_files));
   devices_.keyboard.record_to(&session_);
 }
 

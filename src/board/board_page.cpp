@@ -55,7 +55,8 @@ constexpr std::string_view page_head = R"(<!DOCTYPE html>
 </header>
 )";
 
-constexpr std::string_view page_foot = R"(<footer>Scores are the frames a flight lasted. Each one here was
+constexpr std::string_view page_foot =
+    R"(<footer>Scores are the frames a flight lasted. Each one here was
 flown again on the board from the keys of its tape.</footer>
 </main>
 </body>
@@ -69,8 +70,9 @@ std::string board_page(std::span<const BoardRow> rows, bool with_player) {
   if (rows.empty()) {
     page += "<p class=\"empty\">No games yet: fly one and send its tape.</p>\n";
   } else {
-    page += "<table>\n<thead><tr><th>#</th><th>name</th><th class=\"score\">score</th><th>"
-            "</th></tr></thead>\n<tbody>\n";
+    page +=
+        "<table>\n<thead><tr><th>#</th><th>name</th><th class=\"score\">score</th><th>"
+        "</th></tr></thead>\n<tbody>\n";
     for (const BoardRow& row : rows) {
       const std::string tape = "/api/tapes/" + std::to_string(row.tape);
       const std::string link = with_player ? "/play/index.html?tape=" + tape : tape;

@@ -42,8 +42,8 @@ std::optional<std::int64_t> whole_parameter(const httplib::Request& req, const c
   return value;
 }
 
-constexpr std::size_t logged_bytes = 200;   // of a request's method and path
-constexpr std::size_t reason_bytes = 300;   // of a reader's message in an answer
+constexpr std::size_t logged_bytes = 200;  // of a request's method and path
+constexpr std::size_t reason_bytes = 300;  // of a reader's message in an answer
 
 // What the library's own refusals say (it answers them before any route).
 std::string library_reason(int status) {
@@ -71,7 +71,8 @@ std::uint64_t body_length(const httplib::Request& req) {
 // A field of a log line: printable, and without spaces, so the fields stay apart.
 std::string log_field(std::string_view text) {
   std::string field;
-  for (const char c : printable(text, logged_bytes)) field += c == ' ' ? std::string("\\x20") : std::string(1, c);
+  for (const char c : printable(text, logged_bytes))
+    field += c == ' ' ? std::string("\\x20") : std::string(1, c);
   return field;
 }
 
@@ -126,8 +127,9 @@ void BoardServer::routes(const std::filesystem::path& page_dir) {
     if (res.body.empty()) reply(res, res.status, library_reason(res.status));
   });
   http_->set_logger([this](const httplib::Request& req, const httplib::Response& res) {
-    const double ms = std::chrono::duration<double, std::milli>(
-                          std::chrono::steady_clock::now() - request_start).count();
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - request_start)
+            .count();
     std::fprintf(log_, "%s %s %s %d %zu %.1fms\n", req.remote_addr.c_str(),
                  log_field(req.method).c_str(), log_field(req.path).c_str(), res.status,
                  res.body.size(), ms);
@@ -141,8 +143,9 @@ void BoardServer::routes(const std::filesystem::path& page_dir) {
     if (const int wait_s = rate_.take(req.remote_addr); wait_s > 0) {
       res.set_header("Retry-After", std::to_string(wait_s));
       res.set_header("Connection", "close");  // the body stays unread
-      return reply(res, 429, "too many tapes from this address; try again in " +
-                                 std::to_string(wait_s) + " s");
+      return reply(
+          res, 429,
+          "too many tapes from this address; try again in " + std::to_string(wait_s) + " s");
     }
     if (req.is_multipart_form_data()) {
       res.set_header("Connection", "close");
@@ -183,7 +186,8 @@ void BoardServer::routes(const std::filesystem::path& page_dir) {
       return reply(res, 503, "the board cannot replay tapes now; try again later");
     }
     std::vector<NewGame> games;
-    for (const VerifiedGame& game : verdict.games) games.push_back({game.key, game.name, game.score});
+    for (const VerifiedGame& game : verdict.games)
+      games.push_back({game.key, game.name, game.score});
     try {
       const Submission submission = storage_.submit(body, games, clock_());
       // The same answer whether the games are new or known: the tape is on the board.
@@ -214,20 +218,21 @@ void BoardServer::routes(const std::filesystem::path& page_dir) {
     }
   });
 
-  http_->Get(R"(/api/tapes/(\d{1,18}))", [this](const httplib::Request& req, httplib::Response& res) {
-    const std::int64_t id = std::stoll(req.matches[1].str());
-    try {
-      if (const std::optional<std::string> tape = storage_.tape(id)) {
-        res.set_header("Cache-Control", "public, max-age=31536000, immutable");
-        res.set_content(*tape, plain_text);
-      } else {
-        reply(res, 404, "no tape " + std::to_string(id));
-      }
-    } catch (const StorageError& failure) {
-      std::fprintf(log_, "database: %s\n", failure.what());
-      reply(res, 503, "the board's database is not answering; try again later");
-    }
-  });
+  http_->Get(R"(/api/tapes/(\d{1,18}))",
+             [this](const httplib::Request& req, httplib::Response& res) {
+               const std::int64_t id = std::stoll(req.matches[1].str());
+               try {
+                 if (const std::optional<std::string> tape = storage_.tape(id)) {
+                   res.set_header("Cache-Control", "public, max-age=31536000, immutable");
+                   res.set_content(*tape, plain_text);
+                 } else {
+                   reply(res, 404, "no tape " + std::to_string(id));
+                 }
+               } catch (const StorageError& failure) {
+                 std::fprintf(log_, "database: %s\n", failure.what());
+                 reply(res, 503, "the board's database is not answering; try again later");
+               }
+             });
 
   http_->Get("/", [this](const httplib::Request&, httplib::Response& res) {
     try {

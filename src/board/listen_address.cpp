@@ -16,7 +16,8 @@ std::optional<ListenAddress> parse_listen_address(std::string_view text) {
     return std::nullopt;  // an IPv6 address goes in brackets
   }
   int port = -1;
-  const auto [end, error] = std::from_chars(port_text.data(), port_text.data() + port_text.size(), port);
+  const auto [end, error] =
+      std::from_chars(port_text.data(), port_text.data() + port_text.size(), port);
   if (port_text.empty() || error != std::errc{} || end != port_text.data() + port_text.size() ||
       port < 0 || port > 65535) {
     return std::nullopt;

@@ -122,7 +122,8 @@ Connection connect(const std::string& url) {
     throw StorageError("cannot connect to PostgreSQL: " + message.substr(0, message.find('\n')));
   }
   // Quiet: notices (a table that exists already) would go to standard error.
-  PQsetNoticeProcessor(db.get(), [](void*, const char*) {}, nullptr);
+  PQsetNoticeProcessor(
+      db.get(), [](void*, const char*) {}, nullptr);
   return db;
 }
 
@@ -222,8 +223,8 @@ class PostgresqlStorage final : public Storage {
                             Parameters().whole(limit).whole(offset));
     std::vector<BoardRow> board;
     for (int row = 0; row < rows.rows(); ++row) {
-      board.push_back({offset + row + 1, rows.bytes(row, 0), rows.whole(row, 1),
-                       rows.whole(row, 2), rows.whole(row, 3)});
+      board.push_back({offset + row + 1, rows.bytes(row, 0), rows.whole(row, 1), rows.whole(row, 2),
+                       rows.whole(row, 3)});
     }
     lent.keep();
     return board;

@@ -4,9 +4,7 @@ namespace board {
 
 ReplayPool::ReplayPool(std::size_t workers, std::size_t max_waiting, std::size_t memory_bytes,
                        ReplayerCommand replayer)
-    : replayer_(std::move(replayer)),
-      max_waiting_(max_waiting),
-      memory_(memory_bytes) {
+    : replayer_(std::move(replayer)), max_waiting_(max_waiting), memory_(memory_bytes) {
   for (std::size_t i = 0; i < workers; ++i) threads_.emplace_back([this] { work(); });
 }
 

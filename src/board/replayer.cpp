@@ -41,7 +41,8 @@ bool Replayer::start(std::string& problem) {
   posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(command_.program.c_str()));
-  for (const std::string& argument : command_.arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  for (const std::string& argument : command_.arguments)
+    argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
   // The board blocks its stop signals for its threads; the replayer starts with none blocked.
   posix_spawnattr_t attributes;
@@ -50,8 +51,8 @@ bool Replayer::start(std::string& problem) {
   sigemptyset(&none);
   posix_spawnattr_setsigmask(&attributes, &none);
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
-  const int status = posix_spawn(&pid_, command_.program.c_str(), &actions, &attributes,
-                                 argv.data(), environ);
+  const int status =
+      posix_spawn(&pid_, command_.program.c_str(), &actions, &attributes, argv.data(), environ);
   posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   ::close(input[0]);
@@ -97,12 +98,13 @@ Verdict Replayer::verify(std::string_view tape) {
   pollfd answer{from_, POLLIN, 0};
   const auto patience_ms = std::chrono::duration_cast<std::chrono::milliseconds>(command_.patience);
   int ready = 0;
-  while ((ready = ::poll(&answer, 1, static_cast<int>(patience_ms.count()))) < 0 && errno == EINTR) {
+  while ((ready = ::poll(&answer, 1, static_cast<int>(patience_ms.count()))) < 0 &&
+         errno == EINTR) {
   }
   if (ready == 0) {
     end(true);
-    return failed(VerdictKind::no_game, "the replay did not end in " +
-                                            std::to_string(command_.patience.count()) + " s");
+    return failed(VerdictKind::no_game,
+                  "the replay did not end in " + std::to_string(command_.patience.count()) + " s");
   }
   const std::optional<std::string> record = read_record(from_, max_verdict_bytes);
   std::optional<Verdict> verdict = record ? verdict_from_record(*record) : std::nullopt;

@@ -71,10 +71,9 @@ void execute(sqlite3* db, const std::string& sql) {
 
 Connection connect(const std::filesystem::path& file) {
   sqlite3* raw = nullptr;
-  const int status = sqlite3_open_v2(file.c_str(), &raw,
-                                     SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE |
-                                         SQLITE_OPEN_NOMUTEX,
-                                     nullptr);
+  const int status =
+      sqlite3_open_v2(file.c_str(), &raw,
+                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   Connection db(raw);
   if (status != SQLITE_OK) {
     throw StorageError("cannot open " + file.string() + ": " +
@@ -114,7 +113,9 @@ void migrate(sqlite3* db) {
   for (const Migration& migration : migrations) {
     if (migration.version <= version) continue;
     execute(db, std::string(migration.sqlite));
-    Statement(db, "INSERT INTO schema_version (version) VALUES (?)").bind(1, migration.version).step();
+    Statement(db, "INSERT INTO schema_version (version) VALUES (?)")
+        .bind(1, migration.version)
+        .step();
   }
   transaction.commit();
 }
@@ -127,7 +128,8 @@ std::int64_t rank_of(sqlite3* db, std::int64_t score, std::int64_t id) {
 
 class SqliteStorage final : public Storage {
  public:
-  explicit SqliteStorage(std::filesystem::path file) : file_(std::move(file)), writer_(connect(file_)) {
+  explicit SqliteStorage(std::filesystem::path file)
+      : file_(std::move(file)), writer_(connect(file_)) {
     migrate(writer_.get());
   }
 
@@ -158,8 +160,9 @@ class SqliteStorage final : public Storage {
       submission.tape = sqlite3_last_insert_rowid(db);
       for (std::size_t i = 0; i < games.size(); ++i) {
         if (known[i].id != 0) continue;
-        Statement add(db, "INSERT INTO games (game_key, tape_id, name, score, submitted_ms)"
-                          " VALUES (?, ?, ?, ?, ?)");
+        Statement add(db,
+                      "INSERT INTO games (game_key, tape_id, name, score, submitted_ms)"
+                      " VALUES (?, ?, ?, ?, ?)");
         add.bind_bytes(1, games[i].key).bind(2, submission.tape).bind_bytes(3, games[i].name);
         add.bind(4, games[i].score).bind(5, now_ms).step();
         known[i] = {sqlite3_last_insert_rowid(db), submission.tape};

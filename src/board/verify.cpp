@@ -4,12 +4,12 @@
 #include <exception>
 #include <optional>
 
+#include "app/game_run.h"
 #include "board/game_key.h"
 #include "devices/keyboard.h"
 #include "flight/game_state.h"
 #include "platform/forwarding_platform.h"
 #include "platform/headless/headless_platform.h"
-#include "app/game_run.h"
 
 namespace board {
 namespace {
@@ -105,11 +105,12 @@ Verdict replay(const platform::Tape& tape, const runner::MemoryFiles::Files& def
   app::GameRun run(bounded, &game_overs);
   const devices::RunResult result = run.play(app::Play::cycle);
   if (bounded.expired()) {
-    return refused(VerdictKind::no_game,
-                   "the replay took longer than " +
-                       std::to_string(std::chrono::duration_cast<std::chrono::seconds>(
-                                          bounds.max_time).count()) +
-                       " s without ending");
+    return refused(
+        VerdictKind::no_game,
+        "the replay took longer than " +
+            std::to_string(
+                std::chrono::duration_cast<std::chrono::seconds>(bounds.max_time).count()) +
+            " s without ending");
   }
   if (result.outcome == devices::Outcome::read_limit && !bounded.tape_done()) {
     return refused(VerdictKind::no_game, "the replay made " + std::to_string(bounds.max_reads) +
@@ -134,17 +135,17 @@ Verdict replay(const platform::Tape& tape, const runner::MemoryFiles::Files& def
 
 std::size_t replay_memory_bound(std::size_t tape_bytes) {
   constexpr std::size_t game_bytes = 1 << 20;  // pages, picture, table, key queue
-  return game_bytes + std::min(platform::max_tape_memory_bytes,
-                               tape_bytes * 3 * sizeof(platform::TapeEntry));
+  return game_bytes +
+         std::min(platform::max_tape_memory_bytes, tape_bytes * 3 * sizeof(platform::TapeEntry));
 }
 
 Verdict verify_tape(std::string_view text, const runner::MemoryFiles::Files& defaults,
                     const ReplayBounds& bounds) {
   try {
     if (text.size() > platform::max_tape_bytes) {
-      return refused(VerdictKind::not_a_tape, "the tape is larger than " +
-                                                  std::to_string(platform::max_tape_bytes) +
-                                                  " bytes");
+      return refused(
+          VerdictKind::not_a_tape,
+          "the tape is larger than " + std::to_string(platform::max_tape_bytes) + " bytes");
     }
     platform::Tape tape;
     try {

@@ -15,16 +15,16 @@
 namespace board {
 
 struct VerifiedGame {
-  std::string name;   // the game's bytes (code page 437)
+  std::string name;  // the game's bytes (code page 437)
   std::int64_t score;
-  std::string key;    // a digest of the tape's entries released up to its game over
+  std::string key;  // a digest of the tape's entries released up to its game over
 };
 
 enum class VerdictKind : std::uint8_t {
-  games,       // at least one finished game
-  not_a_tape,  // the tape reader refused it (400)
-  no_game,     // a tape that finishes no game, or whose replay could not be completed (422)
-  unavailable, // the board cannot replay tapes now (503)
+  games,        // at least one finished game
+  not_a_tape,   // the tape reader refused it (400)
+  no_game,      // a tape that finishes no game, or whose replay could not be completed (422)
+  unavailable,  // the board cannot replay tapes now (503)
 };
 
 struct Verdict {

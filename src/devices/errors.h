@@ -18,8 +18,8 @@ enum class Error : std::uint8_t {
 
 // One row per error, in the enum's order.
 constexpr std::array<std::string_view, 5> error_messages = {
-    "Illegal function call", "File not found", "Input past end of file", "Bad file mode",
-    "Overflow",
+    "Illegal function call", "File not found", "Input past end of file",
+    "Bad file mode",         "Overflow",
 };
 constexpr std::string_view message(Error error) { return error_messages[static_cast<int>(error)]; }
 

@@ -234,9 +234,8 @@ std::string LineEntry::edit_line() {
   Shown shown{screen_.cursor(), {}, screen_.cursor()};
   const TypingCursorShown typing(platform_);
   for (;;) {
-    platform_.set_typing_cursor(text_.typing_cursor(editor.insert_mode()
-                                                        ? platform::TypingMode::insert
-                                                        : platform::TypingMode::overtype));
+    platform_.set_typing_cursor(text_.typing_cursor(
+        editor.insert_mode() ? platform::TypingMode::insert : platform::TypingMode::overtype));
     switch (editor.apply(keyboard_.wait_key())) {
       case LineEditor::Effect::edited:
         redraw(editor, shown);

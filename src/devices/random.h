@@ -8,7 +8,7 @@ namespace devices {
 
 class RandomUnit {
  public:
-  static constexpr std::uint32_t start_state = 327'680;  // 050000h
+  static constexpr std::uint32_t start_state = 327'680;    // 050000h
   static constexpr std::uint32_t multiplier = 16'598'013;  // FD43FDh
   static constexpr std::uint32_t increment = 12'820'163;   // C39EC3h
 

@@ -21,7 +21,8 @@ std::string refusal(platform::FileStore& files, const std::string& path,
   for (const std::string_view game_file : game_files) {
     if (files.same_file(path, game_file)) return "it is the game's " + std::string(game_file);
     const std::string lock = std::string(game_file) + std::string(platform::lock_file_suffix);
-    if (files.same_file(path, lock)) return "it is the lock of the game's " + std::string(game_file);
+    if (files.same_file(path, lock))
+      return "it is the lock of the game's " + std::string(game_file);
   }
   return {};
 }
@@ -31,7 +32,8 @@ std::string why_not(const platform::FileResult& opening) {
     case platform::FileStatus::other_contents:
       return "it holds something other than a tape";
     case platform::FileStatus::not_a_file:
-      return "it is " + (opening.reason.empty() ? std::string("not a regular file") : opening.reason);
+      return "it is " +
+             (opening.reason.empty() ? std::string("not a regular file") : opening.reason);
     default:
       return opening.reason;
   }

@@ -19,7 +19,8 @@ std::vector<std::uint8_t> fighter_icon(int side) {
   const int top = (side - picture_h) / 2;
   std::vector<std::uint8_t> icon(static_cast<std::size_t>(side) * side, 0);
   for (int y = 0; y < picture_h; ++y) {
-    const std::string_view row = fighter_picture[static_cast<std::size_t>(y * fighter_rows / picture_h)];
+    const std::string_view row =
+        fighter_picture[static_cast<std::size_t>(y * fighter_rows / picture_h)];
     for (int x = 0; x < picture_w; ++x) {
       const char symbol = row[static_cast<std::size_t>(x * fighter_columns / picture_w)];
       if (symbol == fighter_empty) continue;

@@ -27,12 +27,12 @@ constexpr std::string_view usage_text =
 // What --help says after the usage.
 inline std::string help_text() {
   return "Plays the game without a window, keys from a tape, in the current folder (which\n"
-    "holds ql.pic and scores.txt); the last line on stdout says how the run ended.\n"
-    "  --tape FILE      the keys (\"-\" or none: no keys)\n"
-    "  --trace FILE     what each flight frame did, as JSON Lines\n"
-    "  --frames DIR     each flight frame and high-score repaint (not the title or the\n"
-    "                   name prompt) as DIR/NNNNNN.bin, one colour number a pixel\n"
-    "  --png DIR        the same pictures as DIR/NNNNNN.png\n"
+         "holds ql.pic and scores.txt); the last line on stdout says how the run ended.\n"
+         "  --tape FILE      the keys (\"-\" or none: no keys)\n"
+         "  --trace FILE     what each flight frame did, as JSON Lines\n"
+         "  --frames DIR     each flight frame and high-score repaint (not the title or the\n"
+         "                   name prompt) as DIR/NNNNNN.bin, one colour number a pixel\n"
+         "  --png DIR        the same pictures as DIR/NNNNNN.png\n"
          "  --max-reads N    end after N key reads (default " +
          std::to_string(platform::default_max_reads) +
          ")\n"

@@ -18,7 +18,8 @@ std::string_view off_name(const Setting& row) {
 
 std::string option_line(std::string left, std::string_view help) {
   left = "  " + left;
-  left += left.size() + 1 < help_column ? std::string(help_column - left.size(), ' ') : "\n" + std::string(help_column, ' ');
+  left += left.size() + 1 < help_column ? std::string(help_column - left.size(), ' ')
+                                        : "\n" + std::string(help_column, ' ');
   return left + std::string(help) + "\n";
 }
 
@@ -40,7 +41,8 @@ CommandLine parse_command_line(std::span<const std::string_view> args, Program p
     }
     if (!arg.starts_with("--")) throw UsageError("unknown option " + std::string(arg));
     const std::size_t equals = arg.find('=');
-    const std::string_view name = arg.substr(2, equals == std::string_view::npos ? arg.npos : equals - 2);
+    const std::string_view name =
+        arg.substr(2, equals == std::string_view::npos ? arg.npos : equals - 2);
     const bool has_value = equals != std::string_view::npos;
     if (name == "help" || name == "version") {
       if (has_value) throw UsageError("--" + std::string(name) + " takes no value");
@@ -105,14 +107,16 @@ std::string help_text(Program program) {
       text += "Fly a fighter down a winding trench in a window; the five best scores are kept.\n";
       break;
     case Program::replay:
-      text += "Play a tape recorded with --record in the game's window, at the game's pace,\n"
-              "in a temporary copy of the current folder's ql.pic and scores.txt.\n"
-              "TAPE may be a score board's tape, URL/api/tapes/ID: it plays on the\n"
-              "installed default ql.pic and scores.txt, as the board played it.\n";
+      text +=
+          "Play a tape recorded with --record in the game's window, at the game's pace,\n"
+          "in a temporary copy of the current folder's ql.pic and scores.txt.\n"
+          "TAPE may be a score board's tape, URL/api/tapes/ID: it plays on the\n"
+          "installed default ql.pic and scores.txt, as the board played it.\n";
       break;
     case Program::board:
-      text += "Serve the score board over HTTP: every tape sent to it is replayed, and the\n"
-              "names and scores of its finished games are posted.\n";
+      text +=
+          "Serve the score board over HTTP: every tape sent to it is replayed, and the\n"
+          "names and scores of its finished games are posted.\n";
       break;
   }
   text += "\nOptions:\n";
@@ -127,7 +131,8 @@ std::string help_text(Program program) {
     const std::string fallback_text = value_text(row, fallback);
     if (const Choice* choice = std::get_if<Choice>(&row.kind)) {
       std::string names;
-      for (const std::string_view name : choice->names) names += (names.empty() ? "" : ", ") + std::string(name);
+      for (const std::string_view name : choice->names)
+        names += (names.empty() ? "" : ", ") + std::string(name);
       help += ": " + names;
     }
     if (std::holds_alternative<WholeNumber>(row.kind) || std::holds_alternative<Choice>(row.kind)) {
@@ -150,8 +155,9 @@ std::string help_text(Program program) {
   }
   if (program == Program::board) {
     text += "\nFiles:\n";
-    text += option_line("${XDG_CONFIG_HOME:-~/.config}/trench/" + std::string(board_settings_file_name),
-                        "the settings file");
+    text +=
+        option_line("${XDG_CONFIG_HOME:-~/.config}/trench/" + std::string(board_settings_file_name),
+                    "the settings file");
     text += option_line("${XDG_DATA_HOME:-~/.local/share}/trench-board",
                         "the board's folder: board.sqlite");
   }

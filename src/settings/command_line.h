@@ -32,8 +32,8 @@ CommandLine parse_command_line(std::span<const std::string_view> args, Program p
                                Settings& settings);
 
 std::string program_name(Program program);
-std::string usage_line(Program program);  // "Usage: trench [OPTION]...\n"
-std::string help_text(Program program);   // for --help
+std::string usage_line(Program program);             // "Usage: trench [OPTION]...\n"
+std::string help_text(Program program);              // for --help
 std::string version_text(std::string_view program);  // for --version
 
 }  // namespace settings

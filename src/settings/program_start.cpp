@@ -32,9 +32,9 @@ Start start_program(int argc, char** argv, Program program) {
     const std::size_t operands = program == Program::replay ? 1 : 0;
     if (start.reading->command_line.action == CommandLine::Action::run &&
         start.reading->command_line.operands.size() != operands) {
-      throw UsageError(operands == 0 ? "unexpected argument " +
-                                           start.reading->command_line.operands.front()
-                                     : "needs one tape to play");
+      throw UsageError(operands == 0
+                           ? "unexpected argument " + start.reading->command_line.operands.front()
+                           : "needs one tape to play");
     }
   } catch (const UsageError& error) {
     std::fprintf(stderr, "%s: %s\n%sTry '%s --help' for more.\n", name.c_str(), error.what(),
@@ -101,8 +101,8 @@ std::string remember_window(const Reading& reading, const WindowPlace& before,
   const platform::FileRead read = files.read_file(path, max_settings_file_bytes);
   if (!read.ok() && read.status != platform::FileStatus::not_found) return cannot + read.reason;
   if (!read.whole) {
-    return cannot + "the file is too large (more than " +
-           std::to_string(max_settings_file_bytes) + " bytes)";
+    return cannot + "the file is too large (more than " + std::to_string(max_settings_file_bytes) +
+           " bytes)";
   }
   const platform::FileResult written =
       files.replace_own_file(path, rewritten_settings_file(read.bytes, changes));

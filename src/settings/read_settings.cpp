@@ -4,7 +4,6 @@
 #include <cstdlib>
 
 #include "platform/posix/posix_file_store.h"
-
 #include "settings/setting_values.h"
 #include "settings/settings_file.h"
 
@@ -18,7 +17,8 @@ FileText read_real_file(const std::filesystem::path& path) {
   FileText file;
   if (read.status == platform::FileStatus::not_found) return file;
   if (!read.ok()) {
-    file.problem = "cannot read " + path.string() + ": " + read.reason + "; its settings are not used";
+    file.problem =
+        "cannot read " + path.string() + ": " + read.reason + "; its settings are not used";
   } else if (!read.whole) {
     file.problem = path.string() + " is too large (more than " +
                    std::to_string(max_settings_file_bytes) + " bytes); its settings are not used";

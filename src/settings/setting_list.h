@@ -20,30 +20,30 @@ namespace settings {
 
 // On or off: --NAME turns it on, --OFF_NAME off; the settings file says yes or no.
 struct Flag {
-  bool Settings::* field;
+  bool Settings::*field;
   bool fallback;
   std::string_view off_name;
 };
 // A whole number from min to max.
 struct WholeNumber {
-  int Settings::* field;
+  int Settings::*field;
   int fallback;
   int min, max;
 };
 // A size WxH, each side from min to max; the fallback may be 0 x 0 (chosen at run time).
 struct Size {
-  WindowSize Settings::* field;
+  WindowSize Settings::*field;
   WindowSize fallback;
   int min_width, min_height, max_side;
 };
 // Any text; empty means none.
 struct Text {
-  std::string Settings::* field;
+  std::string Settings::*field;
   std::string_view fallback;
 };
 // One of a few names.
 struct Choice {
-  std::string Settings::* field;
+  std::string Settings::*field;
   std::span<const std::string_view> names;
   std::string_view fallback;
 };
@@ -63,7 +63,7 @@ struct Setting {
   bool in_file;                  // kept in the settings file
   bool game_only;                // not a setting of trench-replay
   std::string_view help;
-  bool board_only = false;       // trench-board's alone (and none of the others' is its)
+  bool board_only = false;  // trench-board's alone (and none of the others' is its)
 };
 
 constexpr bool belongs_to(const Setting& row, Program program) {
@@ -96,10 +96,10 @@ inline constexpr std::array setting_list = {
             Size{&Settings::window_size, {}, min_window_width, min_window_height, max_window_side},
             "WxH", "", true, false,
             "the window's size, at least 320x240 (default: what fits the desktop)"},
-    Setting{"scale",
-            Choice{&Settings::scale, platform::scale_mode_names, platform::scale_mode_names.front()},
-            "MODE", "TRENCH_SCALE", true, false,
-            "how the picture is scaled to the window"},
+    Setting{
+        "scale",
+        Choice{&Settings::scale, platform::scale_mode_names, platform::scale_mode_names.front()},
+        "MODE", "TRENCH_SCALE", true, false, "how the picture is scaled to the window"},
     Setting{"fps",
             WholeNumber{&Settings::frames_per_s, platform::default_frames_per_s, 0,
                         platform::max_frames_per_s},
@@ -138,8 +138,7 @@ inline constexpr std::array setting_list = {
                   "TRENCH_BOARD_LISTEN", "serve on ADDRESS:PORT (default 127.0.0.1:8370)"),
     board_setting("data-dir", Text{&Settings::board_data_dir, ""}, "DIR", "",
                   "keep the board's database in DIR (default: the board's data folder)"),
-    board_setting("database", Text{&Settings::board_database, ""}, "URL",
-                  "TRENCH_BOARD_DATABASE",
+    board_setting("database", Text{&Settings::board_database, ""}, "URL", "TRENCH_BOARD_DATABASE",
                   "a postgresql:// URL to keep the board in (default: SQLite in DIR)"),
     board_setting("page-dir", Text{&Settings::board_page_dir, ""}, "DIR", "",
                   "serve the game's browser build from DIR at /play/"),
@@ -151,13 +150,13 @@ inline constexpr std::array setting_list = {
     board_setting("timeout", WholeNumber{&Settings::board_timeout_s, 10, 1, 3600}, "SECONDS", "",
                   "drop a connection that sends or takes nothing for SECONDS"),
     board_setting("submissions-per-minute",
-                  WholeNumber{&Settings::board_submissions_per_minute, 30, 0, 1'000'000}, "N",
-                  "", "take N tapes a minute from one address, 0: any number"),
+                  WholeNumber{&Settings::board_submissions_per_minute, 30, 0, 1'000'000}, "N", "",
+                  "take N tapes a minute from one address, 0: any number"),
     board_setting("max-reads",
                   WholeNumber{&Settings::board_max_reads, 1'000'000, 1, max_board_reads}, "N", "",
                   "give up a replay after N key reads (a flight frame makes one)"),
-    board_setting("memory", WholeNumber{&Settings::board_memory_mib, 2048, 256, 1 << 20}, "MIB",
-                  "", "hold at most MIB mebibytes of tapes being read and replayed"),
+    board_setting("memory", WholeNumber{&Settings::board_memory_mib, 2048, 256, 1 << 20}, "MIB", "",
+                  "hold at most MIB mebibytes of tapes being read and replayed"),
     board_setting("verify-seconds", WholeNumber{&Settings::board_verify_seconds, 20, 1, 3600},
                   "SECONDS", "", "give up a replay after SECONDS"),
 };

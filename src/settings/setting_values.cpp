@@ -66,43 +66,42 @@ std::string joined(std::span<const std::string_view> names) {
 Settings defaults() {
   Settings settings;
   for (const Setting& row : setting_list) {
-    std::visit(Overloaded{[&](const Binding&) {},
-                          [&](const auto& k) { settings.*k.field = k.fallback; }},
-               row.kind);
+    std::visit(
+        Overloaded{[&](const Binding&) {}, [&](const auto& k) { settings.*k.field = k.fallback; }},
+        row.kind);
   }
   settings.bindings = platform::default_bindings();
   return settings;
 }
 
 bool set_from_text(const Setting& row, std::string_view text, Settings& settings) {
-  return std::visit(
-      Overloaded{
-          [&](const Flag& k) {
-            if (!one_of(text, yes_words) && !one_of(text, no_words)) return false;
-            settings.*k.field = one_of(text, yes_words);
-            return true;
-          },
-          [&](const WholeNumber& k) {
-            return parse_whole_number(text, k.min, k.max, settings.*k.field);
-          },
-          [&](const Size& k) { return parse_size(text, k, settings.*k.field); },
-          [&](const Text& k) {
-            settings.*k.field = text;
-            return true;
-          },
-          [&](const Choice& k) {
-            if (!one_of(text, k.names)) return false;
-            settings.*k.field = text;
-            return true;
-          },
-          [&](const Binding& k) {
-            const auto inputs = platform::parse_inputs(text);
-            if (!inputs || !platform::binds(k.key, *inputs)) return false;
-            platform::rebind(settings.bindings, k.key, *inputs);
-            return true;
-          },
-      },
-      row.kind);
+  return std::visit(Overloaded{
+                        [&](const Flag& k) {
+                          if (!one_of(text, yes_words) && !one_of(text, no_words)) return false;
+                          settings.*k.field = one_of(text, yes_words);
+                          return true;
+                        },
+                        [&](const WholeNumber& k) {
+                          return parse_whole_number(text, k.min, k.max, settings.*k.field);
+                        },
+                        [&](const Size& k) { return parse_size(text, k, settings.*k.field); },
+                        [&](const Text& k) {
+                          settings.*k.field = text;
+                          return true;
+                        },
+                        [&](const Choice& k) {
+                          if (!one_of(text, k.names)) return false;
+                          settings.*k.field = text;
+                          return true;
+                        },
+                        [&](const Binding& k) {
+                          const auto inputs = platform::parse_inputs(text);
+                          if (!inputs || !platform::binds(k.key, *inputs)) return false;
+                          platform::rebind(settings.bindings, k.key, *inputs);
+                          return true;
+                        },
+                    },
+                    row.kind);
 }
 
 std::string value_text(const Setting& row, const Settings& settings) {

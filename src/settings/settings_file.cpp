@@ -84,9 +84,8 @@ void apply_line(std::string_view content, const std::string& where, Settings& se
   }
   const std::string_view value = trimmed(content.substr(content.find('=') + 1));
   if (!set_from_text(*row, value, settings)) {
-    problems.push_back(where + std::string(key) + " must be " + values_allowed(*row) +
-                       ", not \"" + shown(value) + "\"; using " +
-                       value_text(*row, settings));
+    problems.push_back(where + std::string(key) + " must be " + values_allowed(*row) + ", not \"" +
+                       shown(value) + "\"; using " + value_text(*row, settings));
   }
 }
 

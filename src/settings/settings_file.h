@@ -30,7 +30,7 @@ void apply_setting(std::string_view name, std::string_view value, std::string_vi
 // The file with each setting of `changes` (name, value as text) set: its lines rewritten
 // in place, or added at the end if the file has none. An empty text gives a new file,
 // with a comment on each setting it can hold.
-std::string rewritten_settings_file(std::string_view text,
-                                    const std::vector<std::pair<std::string, std::string>>& changes);
+std::string rewritten_settings_file(
+    std::string_view text, const std::vector<std::pair<std::string, std::string>>& changes);
 
 }  // namespace settings

@@ -18,9 +18,9 @@ namespace platform {
 
 enum class FileStatus : std::uint8_t {
   ok,
-  not_found,   // no such file, or no such folder on its path
-  not_a_file,  // a folder, FIFO, socket or device (the null device counts as a file)
-  failed,      // anything else the system refused (permission, a full disk, ...)
+  not_found,       // no such file, or no such folder on its path
+  not_a_file,      // a folder, FIFO, socket or device (the null device counts as a file)
+  failed,          // anything else the system refused (permission, a full disk, ...)
   other_contents,  // an existing file that holds what the caller may not replace
 };
 

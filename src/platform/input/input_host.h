@@ -14,12 +14,12 @@
 #include "platform/input/binding_table.h"
 #include "platform/input/insertion_point.h"
 #include "platform/input/key_map.h"
-#include "platform/picture/late_read_pacer.h"
 #include "platform/input/pending_input.h"
+#include "platform/input/typematic_repeat.h"
+#include "platform/picture/late_read_pacer.h"
 #include "platform/platform.h"
 #include "platform/tapes/tape.h"
 #include "platform/tapes/tape_input.h"
-#include "platform/input/typematic_repeat.h"
 
 namespace platform {
 

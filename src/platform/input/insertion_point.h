@@ -14,7 +14,7 @@ namespace platform {
 
 // Lit for sixteen 60 Hz frames, dark for sixteen, like the PC's text cursor.
 constexpr std::int64_t blink_half_period_ns = ns_per_s * 16 / 60;
-constexpr int underline_share = 4;  // the underline is the bottom quarter of the cell
+constexpr int underline_share = 4;           // the underline is the bottom quarter of the cell
 constexpr std::uint8_t mark_colours = 0x0F;  // the colours under the mark are inverted
 
 class InsertionPoint {
@@ -51,8 +51,8 @@ class InsertionPoint {
 inline void draw_mark(const TypingCursor& mark, std::span<std::uint8_t> picture, int width,
                       int height) {
   if (mark.mode == TypingMode::none) return;
-  const int rows = mark.mode == TypingMode::insert ? mark.height
-                                                   : std::max(1, mark.height / underline_share);
+  const int rows =
+      mark.mode == TypingMode::insert ? mark.height : std::max(1, mark.height / underline_share);
   const int top = std::max(0, mark.y + mark.height - rows);
   const int bottom = std::min(height, mark.y + mark.height);
   const int left = std::max(0, mark.x);

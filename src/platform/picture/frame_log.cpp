@@ -39,12 +39,14 @@ std::unique_ptr<FrameLog> FrameLog::open(const std::string& path, FileStore& fil
   if (refused.empty()) {
     LineFileOpening opened = files.open_line_file(path, first_note.size(), may_log_over);
     if (opened.ok()) return std::unique_ptr<FrameLog>(new FrameLog(path, std::move(opened.file)));
-    refused = opened.status == FileStatus::other_contents ? "it holds something other than a frame log"
+    refused = opened.status == FileStatus::other_contents
+                  ? "it holds something other than a frame log"
               : opened.status == FileStatus::not_a_file
                   ? "it is " + (opened.reason.empty() ? "not a regular file" : opened.reason)
                   : opened.reason;
   }
-  std::fprintf(stderr, "trench: cannot write the frame log %s: %s\n", path.c_str(), refused.c_str());
+  std::fprintf(stderr, "trench: cannot write the frame log %s: %s\n", path.c_str(),
+               refused.c_str());
   return nullptr;
 }
 
@@ -92,9 +94,9 @@ void FrameLog::shown() {
   std::string line = times + std::string(kind_) + digest;
   if (read_) {
     char read[96];
-    std::snprintf(read, sizeof read, " %llu %lld %lld ",
-                  static_cast<unsigned long long>(read_number_),
-                  static_cast<long long>(read_at_.wall_ns), static_cast<long long>(read_at_.cpu_ns));
+    std::snprintf(
+        read, sizeof read, " %llu %lld %lld ", static_cast<unsigned long long>(read_number_),
+        static_cast<long long>(read_at_.wall_ns), static_cast<long long>(read_at_.cpu_ns));
     line += read + (strokes_.empty() ? std::string("-") : strokes_) + "\n";
   } else {
     line += " - - - -\n";

@@ -19,7 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr mode_t new_file_permissions = 0666;  // before the umask
+constexpr mode_t new_file_permissions = 0666;       // before the umask
 constexpr std::string_view unique_part = "XXXXXX";  // mkostemp's pattern
 constexpr std::size_t read_chunk_bytes = 64 * 1024;
 constexpr auto lock_retry_interval = std::chrono::milliseconds(5);
@@ -144,7 +144,6 @@ void sync_folder(const fs::path& folder) {
   if (descriptor.valid()) ::fsync(descriptor.get());
 }
 
-
 // What a name is, without following a last symbolic link: nothing, or a regular file,
 // or the problem (a link, a folder, a device, a failure).
 struct OwnPlace {
@@ -169,14 +168,13 @@ OwnPlace own_place(const std::string& path) {
 
 // Writes `bytes` to a temporary file beside `target`, syncs it and renames it over
 // `target` (a rename never follows a link), then syncs the folder.
-FileResult replace_at(const fs::path& target, std::string_view bytes,
-                      const struct stat* existing) {
+FileResult replace_at(const fs::path& target, std::string_view bytes, const struct stat* existing) {
   std::string temporary =
       (folder_of(target) / (temporary_prefix(target) + std::string(unique_part))).string();
   Descriptor descriptor(::mkostemp(temporary.data(), O_CLOEXEC));
   if (!descriptor.valid()) return failure_of(errno);
-  const mode_t permissions = existing != nullptr ? (existing->st_mode & 07777)
-                                                 : (new_file_permissions & ~current_umask());
+  const mode_t permissions =
+      existing != nullptr ? (existing->st_mode & 07777) : (new_file_permissions & ~current_umask());
   ::fchmod(descriptor.get(), permissions);  // some file systems keep no permissions
   int error = 0;
   if (!write_all(descriptor.get(), bytes) || ::fsync(descriptor.get()) != 0) error = errno;
@@ -367,9 +365,9 @@ LineFileOpening PosixFileStore::open_line_file(std::string_view name, std::size_
   const std::string path = path_of(name);
   // Turned away before opening: a FIFO or a device can block or act when it is opened.
   if (const OwnPlace place = own_place(path); !place.problem.ok()) return fail(place.problem);
-  const int descriptor =
-      ::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY |
-                               O_CLOEXEC, new_file_permissions);
+  const int descriptor = ::open(
+      path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
+      new_file_permissions);
   if (descriptor < 0) return fail(errno == ELOOP ? a_link() : failure_of(errno));
   auto lines = std::make_unique<PosixLines>(descriptor);
   struct stat info {};

@@ -26,7 +26,7 @@ namespace platform::sdl {
 
 namespace {
 constexpr std::int64_t silence_note_ns = 10 * ns_per_s;  // how long the title tells of it
-constexpr std::int64_t window_rest_ns = ns_per_s / 4;  // a new size this still is told
+constexpr std::int64_t window_rest_ns = ns_per_s / 4;    // a new size this still is told
 
 // A wait that wakes this much later than asked (a busy machine) is noted in the frame
 // log: the tone waits keep a frame's notes one sound only if they wake within a few
@@ -125,7 +125,8 @@ SdlPlatform::SdlPlatform(const SdlOptions& options, std::optional<Tape> replay)
       library_(std::make_unique<SdlLibrary>()),
       window_(std::make_unique<Window>(
           WindowState{options.full_screen, options.width, options.height},
-          scale_mode_named(options.scale), FrameLog::open(options.frame_log, files_, options.game_files), options.icon)),
+          scale_mode_named(options.scale),
+          FrameLog::open(options.frame_log, files_, options.game_files), options.icon)),
       speaker_(std::make_unique<Speaker>(clock_)),
       screenshot_folder_(options.screenshot_folder.empty() ? posix::working_folder()
                                                            : options.screenshot_folder),

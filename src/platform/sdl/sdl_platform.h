@@ -49,8 +49,8 @@ struct SdlOptions {
   Bindings bindings = default_bindings();     // the inputs that give the game's keys
   std::string test_controller;                // a scripted controller's script; empty: none
   Icon icon;                                  // the window's icon; empty: none
-  std::filesystem::path game_folder;          // where the game's files are; empty: the working folder
-  std::filesystem::path screenshot_folder;    // where F12 saves; empty: the working folder
+  std::filesystem::path game_folder;        // where the game's files are; empty: the working folder
+  std::filesystem::path screenshot_folder;  // where F12 saves; empty: the working folder
   std::span<const std::string_view> game_files;  // what the frame log never writes over
   // Called on the game's thread when the player has changed full screen (at once) or the
   // window's size (once it has rested a quarter of a second, and at the end) since the
@@ -121,12 +121,12 @@ class SdlPlatform final : public Platform, private InputEvents {
   std::unique_ptr<SdlLibrary> library_;
   std::unique_ptr<Window> window_;
   std::unique_ptr<Speaker> speaker_;
-  std::unique_ptr<Controllers> controllers_;        // null: no binding names a controller input
+  std::unique_ptr<Controllers> controllers_;         // null: no binding names a controller input
   std::unique_ptr<TestController> test_controller_;  // null: none
-  std::string controller_shown_;                    // the name in the title; empty: none
-  TitleNote* title_note_ = nullptr;                 // null: none
-  std::string note_shown_;                          // its text in the title; empty: none
-  std::int64_t silence_noted_until_ns_ = 0;         // "no sound device" in the title; 0: not
+  std::string controller_shown_;                     // the name in the title; empty: none
+  TitleNote* title_note_ = nullptr;                  // null: none
+  std::string note_shown_;                           // its text in the title; empty: none
+  std::int64_t silence_noted_until_ns_ = 0;          // "no sound device" in the title; 0: not
   std::filesystem::path screenshot_folder_;
   WindowState window_opened_;
   WindowState window_told_;  // as window_changed last heard of it

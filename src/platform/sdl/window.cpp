@@ -60,8 +60,8 @@ Window::Window(const WindowState& opening, const ScaleMode& scale, std::unique_p
   SDL_SetWindowMinimumSize(window_, unit_w, unit_h);
   if (icon.width > 0 && icon.height > 0) {
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
-        const_cast<std::uint32_t*>(icon.argb.data()), icon.width, icon.height, 32,
-        icon.width * 4, SDL_PIXELFORMAT_ARGB8888);
+        const_cast<std::uint32_t*>(icon.argb.data()), icon.width, icon.height, 32, icon.width * 4,
+        SDL_PIXELFORMAT_ARGB8888);
     if (surface != nullptr) {
       SDL_SetWindowIcon(window_, surface);
       SDL_FreeSurface(surface);

@@ -35,7 +35,7 @@ class Window {
   void draw(const std::uint8_t* pixels, int width, int height, const Palette& palette);
   void present();
   void redraw();  // draws the last page again and presents it (expose, resize, lost target)
-  void rebuild_textures();  // after the renderer lost them
+  void rebuild_textures();        // after the renderer lost them
   void show_paused(bool paused);  // the pause note over the picture, or not; redraws
   // Redraws when the output's size is not the one the picture was last laid out for,
   // whether or not the window system said that it changed.

@@ -182,8 +182,8 @@ std::string token_for(const TapeEntry& entry) {
 Tape parse_tape(std::string_view text) {
   Tape tape;
   // Most lines hold one entry: room for one a line spares the copies of a growing tape.
-  tape.reserve(std::min(
-      static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1, max_tape_entries));
+  tape.reserve(std::min(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1,
+                        max_tape_entries));
   std::uint64_t last_read = 0;
   std::size_t line_number = 0;
   while (!text.empty()) {
@@ -196,8 +196,7 @@ Tape parse_tape(std::string_view text) {
     if (!reader.next_token()) continue;  // blank or comment only
     std::string_view read_text = reader.take_word();
     auto read = parse_whole<std::uint64_t>(read_text, 0, UINT64_MAX);
-    if (!read)
-      fail_at(line_number, "a line must start with a read number: " + shown(read_text));
+    if (!read) fail_at(line_number, "a line must start with a read number: " + shown(read_text));
     if (*read < last_read) {
       fail_at(line_number,
               "read " + std::to_string(*read) + " comes after read " + std::to_string(last_read));

@@ -34,7 +34,7 @@ struct TapeError : std::runtime_error {
   using std::runtime_error::runtime_error;  // "line N: what is wrong"
 };
 
-Tape parse_tape(std::string_view text);     // throws TapeError
+Tape parse_tape(std::string_view text);  // throws TapeError
 
 // A tape file as a store read it, with at most max_tape_bytes: the tape it holds, or a
 // TapeError that names the file as `name` ("the tape NAME is larger than ... bytes",

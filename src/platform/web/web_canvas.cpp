@@ -65,7 +65,8 @@ void output_size(int& w, int& h) {
 }  // namespace
 
 void WebCanvas::draw(const std::uint8_t* pixels, int width, int height, const Palette& palette) {
-  pixels_.assign(pixels, pixels + static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+  pixels_.assign(pixels,
+                 pixels + static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
   width_ = width;
   height_ = height;
   palette_ = palette;

@@ -57,20 +57,19 @@ EM_JS(void, page_stop_sound, (), {
 // clang-format on
 
 double page_ms_from_ticks(const BrowserClock& clock, std::int64_t ticks) {
-  const std::int64_t ns = ticks / pit_ticks_per_s * ns_per_s +
-                          ticks % pit_ticks_per_s * ns_per_s / pit_ticks_per_s;
+  const std::int64_t ns =
+      ticks / pit_ticks_per_s * ns_per_s + ticks % pit_ticks_per_s * ns_per_s / pit_ticks_per_s;
   return clock.page_ms_from_ns(ns);
 }
 
 }  // namespace
 
 void WebSpeaker::play(Note note) {
-  const ScheduledNote scheduled =
-      schedule_.play(note, pit_ticks_from_ns(clock_.now_ns()));
+  const ScheduledNote scheduled = schedule_.play(note, pit_ticks_from_ns(clock_.now_ns()));
   const bool joins = scheduled.phase_tick != scheduled.start_tick;
   page_play_note(page_ms_from_ticks(clock_, scheduled.start_tick),
-                 page_ms_from_ticks(clock_, scheduled.end_tick),
-                 pit_clock_hz / scheduled.divisor, joins ? 1 : 0, audio_lag_s);
+                 page_ms_from_ticks(clock_, scheduled.end_tick), pit_clock_hz / scheduled.divisor,
+                 joins ? 1 : 0, audio_lag_s);
 }
 
 void WebSpeaker::stop() {
@@ -78,9 +77,7 @@ void WebSpeaker::stop() {
   page_stop_sound();
 }
 
-SpeakerStatus WebSpeaker::status() {
-  return schedule_.status(pit_ticks_from_ns(clock_.now_ns()));
-}
+SpeakerStatus WebSpeaker::status() { return schedule_.status(pit_ticks_from_ns(clock_.now_ns())); }
 
 void WebSpeaker::start_sound() { page_start_sound(speaker_gain); }
 
