@@ -35,7 +35,9 @@ class SettingsFileSafety : public ::testing::Test {
   }
   std::string conf() const { return TempDir::read(reading.settings_file); }
   void put_conf(const std::string& text) const { tmp.put("config/trench/trench.conf", text); }
-  std::string remember(const WindowPlace& now) { return remember_window(reading, opened, now, store); }
+  std::string remember(const WindowPlace& now) {
+    return remember_window(reading, opened, now, store);
+  }
 
   TempDir tmp;
   Reading reading;
@@ -73,7 +75,8 @@ TEST_F(SettingsFileSafety, WhatIsNoFileIsSaidAtTheStart) {
       {"a FIFO", [](const fs::path& p) { ::mkfifo(p.c_str(), 0600); }, "not a regular file"},
       {"a link to a device", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); },
        "not a regular file"},
-      {"under a file", [](const fs::path& p) {
+      {"under a file",
+       [](const fs::path& p) {
          fs::remove(p.parent_path());
          std::ofstream(p.parent_path()) << "a file";
        },
@@ -85,7 +88,9 @@ TEST_F(SettingsFileSafety, WhatIsNoFileIsSaidAtTheStart) {
     c.make(reading.settings_file);
     const FileText read = read_real_file(reading.settings_file);
     EXPECT_FALSE(read.text);
-    if (c.said != nullptr) EXPECT_NE(read.problem.find(c.said), std::string::npos) << read.problem;
+    if (c.said != nullptr) {
+      EXPECT_NE(read.problem.find(c.said), std::string::npos) << read.problem;
+    }
   }
 }
 
@@ -118,7 +123,9 @@ class ReadHook final : public platform::FileStore {
     if (hook_) std::exchange(hook_, nullptr)();
     return read;
   }
-  platform::FileResult check_replaceable(std::string_view n) override { return real_.check_replaceable(n); }
+  platform::FileResult check_replaceable(std::string_view n) override {
+    return real_.check_replaceable(n);
+  }
   platform::FileResult replace_file(std::string_view n, std::string_view b) override {
     return real_.replace_file(n, b);
   }
@@ -129,8 +136,12 @@ class ReadHook final : public platform::FileStore {
     return real_.append_file(n, b);
   }
   bool same_file(std::string_view a, std::string_view b) override { return real_.same_file(a, b); }
-  platform::FileLocking lock_file(std::string_view n, double t) override { return real_.lock_file(n, t); }
-  platform::FileLocking lock_name(std::string_view n, double t) override { return real_.lock_name(n, t); }
+  platform::FileLocking lock_file(std::string_view n, double t) override {
+    return real_.lock_file(n, t);
+  }
+  platform::FileLocking lock_name(std::string_view n, double t) override {
+    return real_.lock_name(n, t);
+  }
 
  private:
   platform::posix::PosixFileStore real_;

@@ -1,10 +1,10 @@
 #include "app/desktop_options.h"
 
+#include <memory>
+
 #include "app/game_files.h"
 #include "flight/fighter_icon.h"
 #include "platform/posix/posix_file_store.h"
-
-#include <memory>
 
 namespace app {
 
@@ -28,7 +28,12 @@ platform::sdl::SdlOptions sdl_options(const settings::Settings& settings) {
           .test_controller = settings.test_controller,
           .icon = {flight::window_icon_side, flight::window_icon_side,
                    flight::fighter_icon_argb(flight::window_icon_side)},
-          .game_files = game_files};
+          // The game's folders and the window's listeners are the program's to set.
+          .game_folder = {},
+          .screenshot_folder = {},
+          .game_files = game_files,
+          .window_changed = {},
+          .display_lost = {}};
 }
 
 std::function<void(const platform::sdl::WindowState&, const platform::sdl::WindowState&)>
