@@ -11,6 +11,8 @@ test_packages=(libgtest-dev libbenchmark-dev xvfb xdotool imagemagick x11-apps x
                # X's core fonts, which SDL's message box needs in a UTF-8 locale: a desktop
                # has them, a fresh machine's virtual X server only its built-in one
                xfonts-base
+               # the layout check: every C++ file as .clang-format says
+               clang-format
                # the score board's tests on PostgreSQL: a throwaway cluster of their own
                postgresql)
 fuzz_packages=(clang libclang-rt-14-dev python3)
