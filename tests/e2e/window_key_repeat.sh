@@ -49,7 +49,9 @@ letters = sum(text.count("a") for text in re.findall(r'"([^"]*)"', open(f"{work}
 expected = repeats_in(seconds)
 print(f"a held {seconds:.3f} s typed {letters} letters (the game's repeat: {expected + 1}, "
       f"the desktop's: {2 + int((seconds - 0.25) * 40)})")
-if not expected - 8 <= letters <= expected + 1:  # a busy machine may look late, never early
+# A busy machine may look late, never early; the release may reach the game a read after
+# it was sent, one stroke more (the desktop's rate would give several more).
+if not expected - 8 <= letters <= expected + 2:
     problems.append(f"the held letter typed {letters} letters, not about {expected + 1}")
 
 # The arrow: the strokes each flight read took.
