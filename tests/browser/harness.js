@@ -111,6 +111,9 @@ async function launch(workDir, {extraArgs = [], preferences = null} = {}) {
     headless: false,  // the arguments say how: --headless=new
     userDataDir,
     args,
+    // Chromium's own temporary files in the work folder too, which the shell removes
+    // however chromium ended (a short name: its socket's path must stay short).
+    env: {...process.env, TMPDIR: fs.mkdtempSync(path.join(workDir, 't'))},
   });
 }
 
