@@ -39,8 +39,8 @@ const platform::Tape& game_tape() {
   return tape;
 }
 
-runner::MemoryFiles::Files defaults() {
-  runner::MemoryFiles::Files files;
+platform::MemoryFiles::Files defaults() {
+  platform::MemoryFiles::Files files;
   for (const char* name : {"ql.pic", "scores.txt"}) {
     std::ifstream in(std::string(TRENCH_BUILD_SHARE) + "/" + name, std::ios::binary);
     files[name] = {std::istreambuf_iterator<char>(in), {}};
@@ -56,10 +56,10 @@ struct Frames final : flight::FlightObserver {
 };
 
 void BM_HeadlessGame(benchmark::State& state) {
-  const runner::MemoryFiles::Files files = defaults();
+  const platform::MemoryFiles::Files files = defaults();
   Frames frames;
   for (auto _ : state) {
-    runner::MemoryFiles store(files);
+    platform::MemoryFiles store(files);
     platform::headless::HeadlessPlatform platform(game_tape(), 1'000'000, &store);
     app::GameRun run(platform, &frames);
     benchmark::DoNotOptimize(run.play(app::Play::cycle));
@@ -68,7 +68,7 @@ void BM_HeadlessGame(benchmark::State& state) {
 }
 
 void BM_VerifyTape(benchmark::State& state) {
-  const runner::MemoryFiles::Files files = defaults();
+  const platform::MemoryFiles::Files files = defaults();
   const std::string text = platform::format_tape(game_tape());
   std::int64_t frames = 0;
   for (auto _ : state) {

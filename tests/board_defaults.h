@@ -6,10 +6,10 @@
 #include <iterator>
 #include <string>
 
-#include "runner/memory_files.h"
+#include "platform/files/memory_files.h"
 
-inline runner::MemoryFiles::Files board_defaults() {
-  runner::MemoryFiles::Files files;
+inline platform::MemoryFiles::Files board_defaults() {
+  platform::MemoryFiles::Files files;
   for (const char* name : {"ql.pic", "scores.txt"}) {
     std::ifstream in(std::string(TRENCH_BUILD_SHARE) + "/" + name, std::ios::binary);
     files[name] = {std::istreambuf_iterator<char>(in), {}};

@@ -12,8 +12,8 @@ namespace {
 
 using std::chrono::seconds;
 
-const runner::MemoryFiles::Files& defaults() {
-  static const runner::MemoryFiles::Files files = board_defaults();
+const platform::MemoryFiles::Files& defaults() {
+  static const platform::MemoryFiles::Files files = board_defaults();
   return files;
 }
 

@@ -11,10 +11,10 @@ constexpr std::size_t max_default_file_bytes = 1 << 20;
 
 }  // namespace
 
-std::optional<runner::MemoryFiles::Files> default_files(const std::filesystem::path& share,
-                                                        std::string& problem) {
+std::optional<platform::MemoryFiles::Files> default_files(const std::filesystem::path& share,
+                                                          std::string& problem) {
   platform::posix::PosixFileStore store;
-  runner::MemoryFiles::Files files;
+  platform::MemoryFiles::Files files;
   for (const char* name : {front::picture_file_name, front::score_file_name}) {
     const std::string path = (share / name).string();
     platform::FileRead read = store.read_file(path, max_default_file_bytes);

@@ -5,12 +5,12 @@
 #include <optional>
 #include <string>
 
-#include "runner/memory_files.h"
+#include "platform/files/memory_files.h"
 
 namespace board {
 
 // Read from the share folder; none, with the problem in one line, when one is missing.
-std::optional<runner::MemoryFiles::Files> default_files(const std::filesystem::path& share,
-                                                        std::string& problem);
+std::optional<platform::MemoryFiles::Files> default_files(const std::filesystem::path& share,
+                                                          std::string& problem);
 
 }  // namespace board

@@ -95,9 +95,9 @@ class GameOvers final : public flight::FlightObserver {
 
 Verdict refused(VerdictKind kind, std::string reason) { return {kind, std::move(reason), {}}; }
 
-Verdict replay(const platform::Tape& tape, const runner::MemoryFiles::Files& defaults,
+Verdict replay(const platform::Tape& tape, const platform::MemoryFiles::Files& defaults,
                const ReplayBounds& bounds) {
-  runner::MemoryFiles files(defaults);
+  platform::MemoryFiles files(defaults);
   platform::headless::HeadlessPlatform headless(tape, bounds.max_reads, &files);
   Progress progress;
   Bounds bounded(headless, tape.size(), progress, bounds.max_time);
@@ -139,7 +139,7 @@ std::size_t replay_memory_bound(std::size_t tape_bytes) {
          std::min(platform::max_tape_memory_bytes, tape_bytes * 3 * sizeof(platform::TapeEntry));
 }
 
-Verdict verify_tape(std::string_view text, const runner::MemoryFiles::Files& defaults,
+Verdict verify_tape(std::string_view text, const platform::MemoryFiles::Files& defaults,
                     const ReplayBounds& bounds) {
   try {
     if (text.size() > platform::max_tape_bytes) {

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "runner/memory_files.h"
+#include "platform/files/memory_files.h"
 
 namespace board {
 
@@ -44,7 +44,7 @@ struct ReplayBounds {
 std::size_t replay_memory_bound(std::size_t tape_bytes);
 
 // Never throws: every failure of the replay is a verdict.
-Verdict verify_tape(std::string_view text, const runner::MemoryFiles::Files& defaults,
+Verdict verify_tape(std::string_view text, const platform::MemoryFiles::Files& defaults,
                     const ReplayBounds& bounds);
 
 }  // namespace board

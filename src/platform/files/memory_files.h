@@ -9,19 +9,19 @@
 
 #include "platform/files/file_store.h"
 
-namespace runner {
+namespace platform {
 
-class MemoryFiles final : public platform::FileStore {
+class MemoryFiles final : public FileStore {
  public:
   using Files = std::map<std::string, std::string, std::less<>>;
   explicit MemoryFiles(Files files) : files_(std::move(files)) {}
 
-  platform::FileRead read_file(std::string_view name, std::size_t limit) override;
-  platform::FileResult check_replaceable(std::string_view name) override;
-  platform::FileResult replace_file(std::string_view name, std::string_view bytes) override;
-  platform::FileResult append_file(std::string_view name, std::string_view bytes) override;
+  FileRead read_file(std::string_view name, std::size_t limit) override;
+  FileResult check_replaceable(std::string_view name) override;
+  FileResult replace_file(std::string_view name, std::string_view bytes) override;
+  FileResult append_file(std::string_view name, std::string_view bytes) override;
   bool same_file(std::string_view one, std::string_view other) override { return one == other; }
-  platform::FileLocking lock_file(std::string_view name, double timeout_s) override;
+  FileLocking lock_file(std::string_view name, double timeout_s) override;
 
   const Files& files() const { return files_; }
 
@@ -29,4 +29,4 @@ class MemoryFiles final : public platform::FileStore {
   Files files_;
 };
 
-}  // namespace runner
+}  // namespace platform
