@@ -146,77 +146,106 @@ void migrate(PGconn* db) {
   transaction.commit();
 }
 
-std::int64_t rank_of(PGconn* db, std::int64_t score, std::int64_t id) {
-  return run(db,
-             "SELECT COUNT(*) FROM games WHERE score > $1::BIGINT"
-             " OR (score = $1::BIGINT AND id < $2::BIGINT)",
-             Parameters().whole(score).whole(id))
-             .whole(0, 0) +
-         1;
-}
+// The connections kept open between calls, one lent to each call at a time.
+struct Connections {
+  std::string url;
+  std::mutex lock;
+  std::vector<Connection> idle;
+};
 
-class PostgresqlStorage final : public Storage {
+// A connection lent for one call; kept for the next only when the call went well (a
+// failed one may have lost its server).
+class Lent {
  public:
-  explicit PostgresqlStorage(std::string url) : url_(std::move(url)) {
-    Lent db(*this);
+  explicit Lent(Connections& connections) : connections_(connections) {
+    {
+      const std::lock_guard hold(connections.lock);
+      if (!connections.idle.empty()) {
+        db_ = std::move(connections.idle.back());
+        connections.idle.pop_back();
+      }
+    }
+    if (!db_) db_ = connect(connections.url);
+  }
+  ~Lent() {
+    if (!kept_) return;
+    const std::lock_guard hold(connections_.lock);
+    connections_.idle.push_back(std::move(db_));
+  }
+  Lent(const Lent&) = delete;
+  Lent& operator=(const Lent&) = delete;
+  PGconn* get() const { return db_.get(); }
+  void keep() { kept_ = true; }
+
+ private:
+  Connections& connections_;
+  Connection db_;
+  bool kept_ = false;
+};
+
+// A submission on a lent connection, under the lock every board process takes for one.
+class PostgresqlSubmission final : public SubmitTransaction {
+ public:
+  explicit PostgresqlSubmission(Connections& connections)
+      : lent_(connections), db_(lent_.get()), transaction_(db_) {
+    lock_board(db_);
+  }
+
+  std::optional<KnownGame> find_game(std::string_view key) override {
+    const Result found =
+        run(db_, "SELECT id, tape_id FROM games WHERE game_key = $1", Parameters().bytes(key));
+    if (found.rows() == 0) return std::nullopt;
+    return KnownGame{found.whole(0, 0), found.whole(0, 1)};
+  }
+  std::int64_t add_tape(std::string_view body, std::int64_t now_ms) override {
+    return run(db_, "INSERT INTO tapes (body, submitted_ms) VALUES ($1, $2::BIGINT) RETURNING id",
+               Parameters().bytes(body).whole(now_ms))
+        .whole(0, 0);
+  }
+  std::int64_t add_game(const NewGame& game, std::int64_t tape, std::int64_t now_ms) override {
+    return run(db_,
+               "INSERT INTO games (game_key, tape_id, name, score, submitted_ms)"
+               " VALUES ($1, $2::BIGINT, $3, $4::BIGINT, $5::BIGINT) RETURNING id",
+               Parameters()
+                   .bytes(game.key)
+                   .whole(tape)
+                   .bytes(game.name)
+                   .whole(game.score)
+                   .whole(now_ms))
+        .whole(0, 0);
+  }
+  std::int64_t rank_of(std::int64_t score, std::int64_t id) override {
+    return run(db_,
+               "SELECT COUNT(*) FROM games WHERE score > $1::BIGINT"
+               " OR (score = $1::BIGINT AND id < $2::BIGINT)",
+               Parameters().whole(score).whole(id))
+               .whole(0, 0) +
+           1;
+  }
+  void commit() override {
+    transaction_.commit();
+    lent_.keep();
+  }
+
+ private:
+  Lent lent_;
+  PGconn* db_;
+  Transaction transaction_;
+};
+
+class PostgresqlStorage final : public StorageEngine {
+ public:
+  explicit PostgresqlStorage(std::string url) : connections_{std::move(url), {}, {}} {
+    Lent db(connections_);
     migrate(db.get());
   }
 
-  Submission submit(std::string_view tape, std::span<const NewGame> games,
-                    std::int64_t now_ms) override {
-    Lent lent(*this);
-    PGconn* db = lent.get();
-    Transaction transaction(db);
-    lock_board(db);
-    struct Known {
-      std::int64_t id = 0;
-      std::int64_t tape = 0;
-    };
-    std::vector<Known> known(games.size());
-    bool any_new = false;
-    for (std::size_t i = 0; i < games.size(); ++i) {
-      const Result found = run(db, "SELECT id, tape_id FROM games WHERE game_key = $1",
-                               Parameters().bytes(games[i].key));
-      if (found.rows() > 0) {
-        known[i] = {found.whole(0, 0), found.whole(0, 1)};
-      } else {
-        any_new = true;
-      }
-    }
-    Submission submission{games.empty() ? 0 : known.back().tape, any_new, {}};
-    if (any_new) {
-      submission.tape = run(db,
-                            "INSERT INTO tapes (body, submitted_ms) VALUES ($1, $2::BIGINT)"
-                            " RETURNING id",
-                            Parameters().bytes(tape).whole(now_ms))
-                            .whole(0, 0);
-      for (std::size_t i = 0; i < games.size(); ++i) {
-        if (known[i].id != 0) continue;
-        const std::int64_t id =
-            run(db,
-                "INSERT INTO games (game_key, tape_id, name, score, submitted_ms)"
-                " VALUES ($1, $2::BIGINT, $3, $4::BIGINT, $5::BIGINT) RETURNING id",
-                Parameters()
-                    .bytes(games[i].key)
-                    .whole(submission.tape)
-                    .bytes(games[i].name)
-                    .whole(games[i].score)
-                    .whole(now_ms))
-                .whole(0, 0);
-        known[i] = {id, submission.tape};
-      }
-    }
-    for (std::size_t i = 0; i < games.size(); ++i) {
-      submission.games.push_back(
-          {games[i].name, games[i].score, rank_of(db, games[i].score, known[i].id)});
-    }
-    transaction.commit();
-    lent.keep();
-    return submission;
+  std::unique_ptr<SubmitTransaction> begin_submission() override {
+    return std::make_unique<PostgresqlSubmission>(connections_);
   }
 
   std::vector<BoardRow> board(std::int64_t limit, std::int64_t offset) override {
-    Lent lent(*this);
+    Lent lent(connections_);
     const Result rows = run(lent.get(),
                             "SELECT name, score, tape_id, submitted_ms FROM games"
                             " ORDER BY score DESC, id ASC LIMIT $1::BIGINT OFFSET $2::BIGINT",
@@ -231,7 +260,7 @@ class PostgresqlStorage final : public Storage {
   }
 
   std::optional<std::string> tape(std::int64_t id) override {
-    Lent lent(*this);
+    Lent lent(connections_);
     const Result found =
         run(lent.get(), "SELECT body FROM tapes WHERE id = $1::BIGINT", Parameters().whole(id));
     lent.keep();
@@ -240,42 +269,12 @@ class PostgresqlStorage final : public Storage {
   }
 
  private:
-  // A connection lent for one call; kept for the next only when the call went well (a
-  // failed one may have lost its server).
-  class Lent {
-   public:
-    explicit Lent(PostgresqlStorage& storage) : storage_(storage) {
-      {
-        const std::lock_guard hold(storage.lock_);
-        if (!storage.idle_.empty()) {
-          db_ = std::move(storage.idle_.back());
-          storage.idle_.pop_back();
-        }
-      }
-      if (!db_) db_ = connect(storage.url_);
-    }
-    ~Lent() {
-      if (!kept_) return;
-      const std::lock_guard hold(storage_.lock_);
-      storage_.idle_.push_back(std::move(db_));
-    }
-    PGconn* get() const { return db_.get(); }
-    void keep() { kept_ = true; }
-
-   private:
-    PostgresqlStorage& storage_;
-    Connection db_;
-    bool kept_ = false;
-  };
-
-  const std::string url_;
-  std::mutex lock_;
-  std::vector<Connection> idle_;
+  Connections connections_;
 };
 
 }  // namespace
 
-std::unique_ptr<Storage> open_postgresql(const std::string& url) {
+std::unique_ptr<StorageEngine> open_postgresql(const std::string& url) {
   return std::make_unique<PostgresqlStorage>(url);
 }
 

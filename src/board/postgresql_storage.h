@@ -4,10 +4,10 @@
 #include <memory>
 #include <string>
 
-#include "board/storage.h"
+#include "board/storage_engine.h"
 
 namespace board {
 
-std::unique_ptr<Storage> open_postgresql(const std::string& url);
+std::unique_ptr<StorageEngine> open_postgresql(const std::string& url);
 
 }  // namespace board

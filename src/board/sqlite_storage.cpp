@@ -120,60 +120,55 @@ void migrate(sqlite3* db) {
   transaction.commit();
 }
 
-std::int64_t rank_of(sqlite3* db, std::int64_t score, std::int64_t id) {
-  Statement count(db, "SELECT COUNT(*) FROM games WHERE score > ?1 OR (score = ?1 AND id < ?2)");
-  count.bind(1, score).bind(2, id).step();
-  return count.integer(0) + 1;
-}
+// A submission on the writing connection, which submissions take one at a time.
+class SqliteSubmission final : public SubmitTransaction {
+ public:
+  SqliteSubmission(std::mutex& write_lock, sqlite3* db)
+      : hold_(write_lock), db_(db), transaction_(db) {}
 
-class SqliteStorage final : public Storage {
+  std::optional<KnownGame> find_game(std::string_view key) override {
+    Statement find(db_, "SELECT id, tape_id FROM games WHERE game_key = ?");
+    find.bind_bytes(1, key);
+    if (!find.step()) return std::nullopt;
+    return KnownGame{find.integer(0), find.integer(1)};
+  }
+  std::int64_t add_tape(std::string_view body, std::int64_t now_ms) override {
+    Statement(db_, "INSERT INTO tapes (body, submitted_ms) VALUES (?, ?)")
+        .bind_bytes(1, body)
+        .bind(2, now_ms)
+        .step();
+    return sqlite3_last_insert_rowid(db_);
+  }
+  std::int64_t add_game(const NewGame& game, std::int64_t tape, std::int64_t now_ms) override {
+    Statement add(db_,
+                  "INSERT INTO games (game_key, tape_id, name, score, submitted_ms)"
+                  " VALUES (?, ?, ?, ?, ?)");
+    add.bind_bytes(1, game.key).bind(2, tape).bind_bytes(3, game.name);
+    add.bind(4, game.score).bind(5, now_ms).step();
+    return sqlite3_last_insert_rowid(db_);
+  }
+  std::int64_t rank_of(std::int64_t score, std::int64_t id) override {
+    Statement count(db_, "SELECT COUNT(*) FROM games WHERE score > ?1 OR (score = ?1 AND id < ?2)");
+    count.bind(1, score).bind(2, id).step();
+    return count.integer(0) + 1;
+  }
+  void commit() override { transaction_.commit(); }
+
+ private:
+  std::lock_guard<std::mutex> hold_;
+  sqlite3* db_;
+  Transaction transaction_;
+};
+
+class SqliteStorage final : public StorageEngine {
  public:
   explicit SqliteStorage(std::filesystem::path file)
       : file_(std::move(file)), writer_(connect(file_)) {
     migrate(writer_.get());
   }
 
-  Submission submit(std::string_view tape, std::span<const NewGame> games,
-                    std::int64_t now_ms) override {
-    const std::lock_guard hold(write_lock_);
-    sqlite3* db = writer_.get();
-    Transaction transaction(db);
-    struct Known {
-      std::int64_t id = 0;
-      std::int64_t tape = 0;
-    };
-    std::vector<Known> known(games.size());
-    bool any_new = false;
-    for (std::size_t i = 0; i < games.size(); ++i) {
-      Statement find(db, "SELECT id, tape_id FROM games WHERE game_key = ?");
-      find.bind_bytes(1, games[i].key);
-      if (find.step()) {
-        known[i] = {find.integer(0), find.integer(1)};
-      } else {
-        any_new = true;
-      }
-    }
-    Submission submission{games.empty() ? 0 : known.back().tape, any_new, {}};
-    if (any_new) {
-      Statement store(db, "INSERT INTO tapes (body, submitted_ms) VALUES (?, ?)");
-      store.bind_bytes(1, tape).bind(2, now_ms).step();
-      submission.tape = sqlite3_last_insert_rowid(db);
-      for (std::size_t i = 0; i < games.size(); ++i) {
-        if (known[i].id != 0) continue;
-        Statement add(db,
-                      "INSERT INTO games (game_key, tape_id, name, score, submitted_ms)"
-                      " VALUES (?, ?, ?, ?, ?)");
-        add.bind_bytes(1, games[i].key).bind(2, submission.tape).bind_bytes(3, games[i].name);
-        add.bind(4, games[i].score).bind(5, now_ms).step();
-        known[i] = {sqlite3_last_insert_rowid(db), submission.tape};
-      }
-    }
-    for (std::size_t i = 0; i < games.size(); ++i) {
-      submission.games.push_back(
-          {games[i].name, games[i].score, rank_of(db, games[i].score, known[i].id)});
-    }
-    transaction.commit();
-    return submission;
+  std::unique_ptr<SubmitTransaction> begin_submission() override {
+    return std::make_unique<SqliteSubmission>(write_lock_, writer_.get());
   }
 
   std::vector<BoardRow> board(std::int64_t limit, std::int64_t offset) override {
@@ -232,7 +227,7 @@ class SqliteStorage final : public Storage {
 
 }  // namespace
 
-std::unique_ptr<Storage> open_sqlite(const std::filesystem::path& file) {
+std::unique_ptr<StorageEngine> open_sqlite(const std::filesystem::path& file) {
   return std::make_unique<SqliteStorage>(file);
 }
 

@@ -5,12 +5,12 @@
 #include <filesystem>
 #include <memory>
 
-#include "board/storage.h"
+#include "board/storage_engine.h"
 
 namespace board {
 
 constexpr std::string_view sqlite_file_name = "board.sqlite";
 
-std::unique_ptr<Storage> open_sqlite(const std::filesystem::path& file);
+std::unique_ptr<StorageEngine> open_sqlite(const std::filesystem::path& file);
 
 }  // namespace board

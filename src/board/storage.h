@@ -45,16 +45,24 @@ struct StorageError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+class StorageEngine;
+
 class Storage {
  public:
-  virtual ~Storage() = default;
+  explicit Storage(std::unique_ptr<StorageEngine> engine);
+  ~Storage();
+  Storage(const Storage&) = delete;
+  Storage& operator=(const Storage&) = delete;
+
   // Stores the tape with the games that are not known yet, in one transaction; a tape
   // whose games are all known is not stored again.
-  virtual Submission submit(std::string_view tape, std::span<const NewGame> games,
-                            std::int64_t now_ms) = 0;
+  Submission submit(std::string_view tape, std::span<const NewGame> games, std::int64_t now_ms);
   // Best first, ties by the earlier submission.
-  virtual std::vector<BoardRow> board(std::int64_t limit, std::int64_t offset) = 0;
-  virtual std::optional<std::string> tape(std::int64_t id) = 0;
+  std::vector<BoardRow> board(std::int64_t limit, std::int64_t offset);
+  std::optional<std::string> tape(std::int64_t id);
+
+ private:
+  std::unique_ptr<StorageEngine> engine_;
 };
 
 // SQLite in `folder` (made if missing), or PostgreSQL when `url` starts with postgresql://
