@@ -8,6 +8,7 @@
 #include "app/game_files.h"
 #include "app/game_run.h"
 #include "devices/session_tape.h"
+#include "platform/picture/reduced_flashing.h"
 #include "platform/sdl/sdl_platform.h"
 #include "platform/sdl/start_failure.h"
 #include "platform/title_note.h"
@@ -40,7 +41,8 @@ int main(int argc, char** argv) {
     platform::sdl::report_start_failure("trench", failure.what(), chosen.error_window);
     return 1;
   }
-  app::GameRun run(*platform);
+  platform::ReducedFlashingPlatform steady(*platform, chosen.frames_per_s);
+  app::GameRun run(chosen.reduce_flashing ? static_cast<platform::Platform&>(steady) : *platform);
   // The keys of this run as a tape that trench-headless replays: always in the game's
   // folder as the last session's, and where the player asked for one.
   const std::string last_tape(devices::last_session_file);

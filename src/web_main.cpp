@@ -17,6 +17,7 @@
 #include "app/game_run.h"
 #include "devices/program.h"
 #include "flight/game_state.h"
+#include "platform/picture/reduced_flashing.h"
 #include "platform/tapes/tape.h"
 #include "platform/web/web_platform.h"
 #include "settings/setting_values.h"
@@ -139,7 +140,9 @@ int main() {
                                                         .pause_unfocused = chosen.pause_unfocused,
                                                         .bindings = chosen.bindings});
   GameOvers game_overs;
-  app::GameRun run(platform, replaying ? nullptr : &game_overs);
+  platform::ReducedFlashingPlatform steady(platform, platform::default_frames_per_s);
+  app::GameRun run(chosen.reduce_flashing ? static_cast<platform::Platform&>(steady) : platform,
+                   replaying ? nullptr : &game_overs);
   if (!replaying) run.record_to(recorded_tape_name);
   const devices::RunResult result =
       run.play(page_flight_only() != 0 ? app::Play::flight_only : app::Play::cycle);

@@ -15,6 +15,7 @@
 #include "app/desktop_options.h"
 #include "app/game_files.h"
 #include "app/game_run.h"
+#include "platform/picture/reduced_flashing.h"
 #include "platform/posix/folders.h"
 #include "platform/sdl/sdl_platform.h"
 #include "runner/run.h"
@@ -73,6 +74,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "trench-replay: %s\n", failure.what());
     return 1;
   }
-  app::GameRun run(*platform);
+  platform::ReducedFlashingPlatform steady(*platform, chosen.frames_per_s);
+  app::GameRun run(chosen.reduce_flashing ? static_cast<platform::Platform&>(steady) : *platform);
   return run.play().exit_status;
 }

@@ -25,6 +25,10 @@ Options parse_options(std::span<const std::string_view> args) {
       options.flight_only = true;
       continue;
     }
+    if (option == "--reduce-flashing") {
+      options.reduce_flashing = true;
+      continue;
+    }
     auto value = [&]() -> std::string {
       if (i + 1 == args.size() || args[i + 1].empty()) {
         throw UsageError(std::string(option) + " needs a value");

@@ -18,12 +18,13 @@ struct Options {
   std::optional<std::string> frames;  // directory for NNNNNN.bin colour-number dumps
   std::optional<std::string> png;     // directory for NNNNNN.png pictures
   std::uint64_t max_reads = platform::default_max_reads;
-  bool flight_only = false;  // one flight on a fresh screen, no title or high-score screen
+  bool flight_only = false;      // one flight on a fresh screen, no title or high-score screen
+  bool reduce_flashing = false;  // the frames and PNGs as the player sees them with reduce-flashing
 };
 
 constexpr std::string_view usage_text =
     "Usage: trench-headless [--tape FILE] [--trace FILE] [--frames DIR] [--png DIR]\n"
-    "                       [--max-reads N] [--flight-only]\n";
+    "                       [--max-reads N] [--flight-only] [--reduce-flashing]\n";
 // What --help says after the usage.
 inline std::string help_text() {
   return "Plays the game without a window, keys from a tape, in the current folder (which\n"
@@ -36,7 +37,9 @@ inline std::string help_text() {
          "  --max-reads N    end after N key reads (default " +
          std::to_string(platform::default_max_reads) +
          ")\n"
-         "  --flight-only    one flight on a fresh screen, no title or high-score screen\n";
+         "  --flight-only    one flight on a fresh screen, no title or high-score screen\n"
+         "  --reduce-flashing  the frames and PNGs as the game shows them with reduced\n"
+         "                   flashing (the trace and the game are the same either way)\n";
 }
 
 // What is wrong with a command line; the program prints it with the usage and exits with 2.

@@ -7,6 +7,8 @@
 
 #include "app/game_run.h"
 #include "platform/headless/headless_platform.h"
+#include "platform/picture/pacing.h"
+#include "platform/picture/reduced_flashing.h"
 #include "platform/posix/folders.h"
 #include "platform/posix/posix_file_store.h"
 #include "runner/frame_dumps.h"
@@ -68,11 +70,18 @@ RunSummary run(const Options& options) {
   platform::headless::HeadlessPlatform platform(
       options.tape ? load_tape(*options.tape) : platform::Tape{}, options.max_reads, &files);
 
+  // The pictures are dumped as the player would see them: with reduced flashing, through
+  // the same step as the game's window and page.
   std::optional<FrameDumps> dumps;
+  std::optional<platform::ReducedFlashing> steady;
+  if (options.reduce_flashing) steady.emplace(platform::default_frames_per_s);
   if (options.frames || options.png) {
     dumps.emplace(options.frames, options.png);
-    platform.on_show([&dumps](const std::uint8_t* pixels, int width, int height,
-                              const platform::Palette& palette, platform::Show why) {
+    platform.on_show([&dumps, &steady](const std::uint8_t* pixels, int width, int height,
+                                       const platform::Palette& palette, platform::Show why) {
+      if (steady) {
+        pixels = steady->shown({pixels, static_cast<std::size_t>(width * height)}, why).data();
+      }
       dumps->picture(pixels, width, height, palette, why);
     });
   }

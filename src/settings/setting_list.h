@@ -104,6 +104,10 @@ inline constexpr std::array setting_list = {
             WholeNumber{&Settings::frames_per_s, platform::default_frames_per_s, 0,
                         platform::max_frames_per_s},
             "N", "TRENCH_FPS", true, false, "frames per second of the flight, 0: unpaced"},
+    Setting{"reduce-flashing", Flag{&Settings::reduce_flashing, false, "full-flashing"}, "", "",
+            true, false,
+            "show the flickering trench in one colour and change the high-score screen's colour "
+            "at most three times a second, or show every frame as drawn"},
     Setting{"record", Text{&Settings::record, ""}, "FILE", "TRENCH_RECORD", false, true,
             "record every key of the game in FILE, as a tape"},
     Setting{"frame-log", Text{&Settings::frame_log, ""}, "FILE", "TRENCH_FRAME_LOG", false, false,

@@ -28,6 +28,7 @@ struct Settings {
   int repeat_delay_ms = 0;       // how long a key is held before it repeats
   int repeat_per_s = 0;          // and how fast it repeats then (never faster than the frames)
   bool pause_unfocused = false;  // pause while the window has lost the keyboard focus
+  bool reduce_flashing = false;  // pictures shown through platform::ReducedFlashing
   platform::Bindings bindings;   // the keys and controller inputs of the game's keys
   std::string test_controller;   // a script a virtual controller plays, for tests; empty: none
   std::string board_url;         // a score board that each game over's tape goes to; empty: none
