@@ -8,7 +8,7 @@
 
 #include "devices/errors.h"
 #include "memory_file_store.h"
-#include "platform/posix/posix_file_store.h"
+#include "platform/native/native_file_store.h"
 #include "temp_dir.h"
 
 namespace {
@@ -26,7 +26,7 @@ class FilesTest : public ::testing::Test {
 
   TempDir tmp;
   const std::filesystem::path& dir = tmp.path;
-  platform::posix::PosixFileStore store;
+  platform::native::NativeFileStore store;
 };
 
 template <typename F>

@@ -1,6 +1,4 @@
 // The file store on the real file system, in a fresh folder.
-#include "platform/posix/posix_file_store.h"
-
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -9,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/native/native_file_store.h"
 #include "temp_dir.h"
 
 namespace {
@@ -16,7 +15,7 @@ namespace {
 namespace fs = std::filesystem;
 using platform::FileStatus;
 
-class PosixFileStore : public ::testing::Test {
+class NativeFileStore : public ::testing::Test {
  protected:
   std::string path(const char* name) const { return tmp.file(name); }
   std::string fifo(const char* name) const {
@@ -25,10 +24,10 @@ class PosixFileStore : public ::testing::Test {
   }
 
   TempDir tmp;
-  platform::posix::PosixFileStore store;
+  platform::native::NativeFileStore store;
 };
 
-TEST_F(PosixFileStore, ReadsUpToTheLimitAndSaysWhetherTheFileGoesOn) {
+TEST_F(NativeFileStore, ReadsUpToTheLimitAndSaysWhetherTheFileGoesOn) {
   tmp.put("f", "0123456789");
   const struct {
     std::size_t limit;
@@ -48,7 +47,7 @@ TEST_F(PosixFileStore, ReadsUpToTheLimitAndSaysWhetherTheFileGoesOn) {
 }
 
 // A FIFO without a writer would block an ordinary open for ever: this test would hang.
-TEST_F(PosixFileStore, WhatIsNoFileIsTurnedAwayAtOnceByEveryCall) {
+TEST_F(NativeFileStore, WhatIsNoFileIsTurnedAwayAtOnceByEveryCall) {
   fs::create_directory(tmp.path / "folder");
   fs::create_symlink(fifo("fifo"), tmp.path / "link");
   for (const std::string& name :
@@ -65,7 +64,7 @@ TEST_F(PosixFileStore, WhatIsNoFileIsTurnedAwayAtOnceByEveryCall) {
   EXPECT_EQ(tmp.entries(), 3u);  // nothing was made beside them
 }
 
-TEST_F(PosixFileStore, AReplacementIsWholeKeepsPermissionsAndLeavesNothingBeside) {
+TEST_F(NativeFileStore, AReplacementIsWholeKeepsPermissionsAndLeavesNothingBeside) {
   ASSERT_TRUE(store.replace_file(path("new"), "one").ok());
   tmp.put("old", "old contents");
   ::chmod(path("old").c_str(), 0640);
@@ -83,7 +82,7 @@ TEST_F(PosixFileStore, AReplacementIsWholeKeepsPermissionsAndLeavesNothingBeside
   EXPECT_EQ(store.replace_file(path("none/f"), "x").status, FileStatus::not_found);
 }
 
-TEST_F(PosixFileStore, AppendsAddToAnExistingFileOnly) {
+TEST_F(NativeFileStore, AppendsAddToAnExistingFileOnly) {
   tmp.put("tape", "0 a\n");
   ASSERT_TRUE(store.append_file(path("tape"), "1 b\n").ok());
   ASSERT_TRUE(store.append_file(path("tape"), "2 c\n").ok());
@@ -93,7 +92,7 @@ TEST_F(PosixFileStore, AppendsAddToAnExistingFileOnly) {
   EXPECT_EQ(missing.reason, "No such file or directory");
 }
 
-TEST_F(PosixFileStore, OneFileUnderTwoNamesIsTheSameFile) {
+TEST_F(NativeFileStore, OneFileUnderTwoNamesIsTheSameFile) {
   tmp.put("scores.txt", "table");
   tmp.put("other.txt", "table");
   fs::create_symlink("scores.txt", tmp.path / "link");
@@ -104,7 +103,7 @@ TEST_F(PosixFileStore, OneFileUnderTwoNamesIsTheSameFile) {
   EXPECT_TRUE(store.same_file(path("none"), (tmp.path / "." / "none").string()));
 }
 
-TEST_F(PosixFileStore, ALockIsHeldByOneAtATimeAndClearsKilledReplacements) {
+TEST_F(NativeFileStore, ALockIsHeldByOneAtATimeAndClearsKilledReplacements) {
   tmp.put("scores.txt", "table");
   tmp.put(".scores.txt.k1lled", "half a table");
   tmp.put(".scores.txt.long-name", "kept");
@@ -124,7 +123,7 @@ TEST_F(PosixFileStore, ALockIsHeldByOneAtATimeAndClearsKilledReplacements) {
   EXPECT_TRUE(fs::is_regular_file(tmp.path / "scores.txt.lock"));
 }
 
-TEST_F(PosixFileStore, ALockOfAMissingFileOrOnAFifoIsRefusedAtOnce) {
+TEST_F(NativeFileStore, ALockOfAMissingFileOrOnAFifoIsRefusedAtOnce) {
   EXPECT_EQ(store.lock_file(path("scores.txt"), 1).status, FileStatus::not_found);
   EXPECT_EQ(store.lock_file(fifo("fifo"), 1).status, FileStatus::not_a_file);
   EXPECT_EQ(tmp.entries(), 1u);  // no lock file is made for them
@@ -156,7 +155,7 @@ class FileSizeLimit {
   void (*earlier_)(int);
 };
 
-TEST_F(PosixFileStore, AnAdditionCutShortByAFullDiskIsTakenBack) {
+TEST_F(NativeFileStore, AnAdditionCutShortByAFullDiskIsTakenBack) {
   tmp.put("tape", "0 a\n");
   const platform::LineFileOpening opened =
       store.open_line_file(path("lines"), 0, [](std::string_view, bool) { return true; });
@@ -175,7 +174,7 @@ TEST_F(PosixFileStore, AnAdditionCutShortByAFullDiskIsTakenBack) {
 
 // A lock file that is a link could be made outside the folder, or be the very file that
 // every replacement swaps out, so that two programs no longer exclude each other.
-TEST_F(PosixFileStore, ALockFileThatIsALinkIsRefusedAndNothingIsMade) {
+TEST_F(NativeFileStore, ALockFileThatIsALinkIsRefusedAndNothingIsMade) {
   const struct {
     const char* what;
     void (*make)(const TempDir&);
@@ -205,10 +204,10 @@ TEST_F(PosixFileStore, ALockFileThatIsALinkIsRefusedAndNothingIsMade) {
   }
 }
 
-TEST_F(PosixFileStore, AFolderStoreTakesRelativeNamesFromItsFolder) {
+TEST_F(NativeFileStore, AFolderStoreTakesRelativeNamesFromItsFolder) {
   fs::create_directory(tmp.path / "game");
   tmp.put("game/scores.txt", "table");
-  platform::posix::PosixFileStore game(tmp.path / "game");
+  platform::native::NativeFileStore game(tmp.path / "game");
   EXPECT_EQ(game.read_file("scores.txt", 10).bytes, "table");
   ASSERT_TRUE(game.replace_file("new.txt", "made").ok());
   EXPECT_EQ(tmp.get("game/new.txt"), "made");
@@ -219,7 +218,7 @@ TEST_F(PosixFileStore, AFolderStoreTakesRelativeNamesFromItsFolder) {
 
 // Files the program writes for itself (tapes, logs, settings) are never reached through a
 // link, and what is no regular file is turned away before it is opened.
-TEST_F(PosixFileStore, OwnFilesFollowNoLinkAndTakeOverOnlyWhatTheCallerAccepts) {
+TEST_F(NativeFileStore, OwnFilesFollowNoLinkAndTakeOverOnlyWhatTheCallerAccepts) {
   tmp.put("scores.txt", "table");
   tmp.put("old-tape", "0 a\n");
   tmp.put("other", "keep me");

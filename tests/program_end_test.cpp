@@ -10,7 +10,7 @@
 #include "devices/devices.h"
 #include "devices/program.h"
 #include "platform/headless/headless_platform.h"
-#include "platform/posix/posix_file_store.h"
+#include "platform/native/native_file_store.h"
 #include "temp_dir.h"
 #include "written_page.h"
 
@@ -43,7 +43,7 @@ struct FilesThatFillUp final : platform::FileStore {
     return real.lock_file(name, timeout_s);
   }
 
-  platform::posix::PosixFileStore real;
+  platform::native::NativeFileStore real;
   bool full = false;
 };
 

@@ -13,7 +13,7 @@
 #include <thread>
 #include <utility>
 
-#include "platform/posix/posix_file_store.h"
+#include "platform/native/native_file_store.h"
 #include "settings/program_start.h"
 #include "settings/read_settings.h"
 #include "settings/setting_values.h"
@@ -41,7 +41,7 @@ class SettingsFileSafety : public ::testing::Test {
 
   TempDir tmp;
   Reading reading;
-  platform::posix::PosixFileStore store;
+  platform::native::NativeFileStore store;
 };
 
 // 1,304 lines of 52 bytes: a settings file of 67,808 bytes, its last lines beyond the cap.
@@ -144,7 +144,7 @@ class ReadHook final : public platform::FileStore {
   }
 
  private:
-  platform::posix::PosixFileStore real_;
+  platform::native::NativeFileStore real_;
   std::function<void()> hook_;
 };
 
@@ -159,7 +159,7 @@ TEST_F(SettingsFileSafety, TwoGamesChangingTheirWindowsAtOnceKeepBothChanges) {
     if (other == 0) {
       // A game of its own: without the first one's descriptors, whose lock it would share.
       for (int descriptor = 3; descriptor < 1024; ++descriptor) ::close(descriptor);
-      platform::posix::PosixFileStore own;
+      platform::native::NativeFileStore own;
       ::_exit(remember_window(reading, opened, {false, {1000, 750}}, own).empty() ? 0 : 1);
     }
     // Room for the other game to finish its rewrite, had nothing held it up.

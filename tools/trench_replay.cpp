@@ -15,8 +15,8 @@
 #include "app/desktop_options.h"
 #include "app/game_files.h"
 #include "app/game_run.h"
+#include "platform/native/folders.h"
 #include "platform/picture/reduced_flashing.h"
-#include "platform/posix/folders.h"
 #include "platform/sdl/sdl_platform.h"
 #include "runner/run.h"
 #include "runner/runner_error.h"
@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "trench-replay: %s\n", error.what());
     return 2;
   }
-  const std::filesystem::path here = platform::posix::working_folder();
+  const std::filesystem::path here = platform::native::working_folder();
   std::optional<runner::ScratchCopy> scratch;
   try {
     scratch.emplace(app::game_files,

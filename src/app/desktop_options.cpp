@@ -4,7 +4,7 @@
 
 #include "app/game_files.h"
 #include "flight/fighter_icon.h"
-#include "platform/posix/posix_file_store.h"
+#include "platform/native/native_file_store.h"
 
 namespace app {
 
@@ -38,7 +38,7 @@ platform::sdl::SdlOptions sdl_options(const settings::Settings& settings) {
 
 std::function<void(const platform::sdl::WindowState&, const platform::sdl::WindowState&)>
 window_keeper(const settings::Reading& reading) {
-  return [&reading, files = std::make_shared<platform::posix::PosixFileStore>()](
+  return [&reading, files = std::make_shared<platform::native::NativeFileStore>()](
              const platform::sdl::WindowState& before, const platform::sdl::WindowState& now) {
     const std::string problem =
         settings::remember_window(reading, window_place(before), window_place(now), *files);

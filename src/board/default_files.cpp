@@ -2,7 +2,7 @@
 
 #include "front/high_scores.h"
 #include "front/picture_file.h"
-#include "platform/posix/posix_file_store.h"
+#include "platform/native/native_file_store.h"
 
 namespace board {
 namespace {
@@ -13,7 +13,7 @@ constexpr std::size_t max_default_file_bytes = 1 << 20;
 
 std::optional<platform::MemoryFiles::Files> default_files(const std::filesystem::path& share,
                                                           std::string& problem) {
-  platform::posix::PosixFileStore store;
+  platform::native::NativeFileStore store;
   platform::MemoryFiles::Files files;
   for (const char* name : {front::picture_file_name, front::score_file_name}) {
     const std::string path = (share / name).string();

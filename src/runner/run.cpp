@@ -7,10 +7,10 @@
 
 #include "app/game_run.h"
 #include "platform/headless/headless_platform.h"
+#include "platform/native/folders.h"
+#include "platform/native/native_file_store.h"
 #include "platform/picture/pacing.h"
 #include "platform/picture/reduced_flashing.h"
-#include "platform/posix/folders.h"
-#include "platform/posix/posix_file_store.h"
 #include "runner/frame_dumps.h"
 #include "runner/runner_error.h"
 #include "runner/trace_writer.h"
@@ -35,7 +35,7 @@ std::string first_word(const std::string& text) { return text.substr(0, text.fin
 }  // namespace
 
 platform::Tape load_tape(const std::string& file) {
-  platform::posix::PosixFileStore files;
+  platform::native::NativeFileStore files;
   try {
     return platform::tape_of_file(files.read_file(file, platform::max_tape_bytes), file);
   } catch (const platform::TapeError& error) {
@@ -44,7 +44,7 @@ platform::Tape load_tape(const std::string& file) {
 }
 
 std::string load_tape_text(const std::string& file) {
-  platform::posix::PosixFileStore files;
+  platform::native::NativeFileStore files;
   platform::FileRead read = files.read_file(file, platform::max_tape_bytes);
   try {
     platform::tape_of_file(read, file);
@@ -66,7 +66,7 @@ platform::Tape parse_tape_from(const std::string& source, const std::string& tex
 
 RunSummary run(const Options& options) {
   // The game's files are those of the folder the run was started in.
-  platform::posix::PosixFileStore files(platform::posix::working_folder());
+  platform::native::NativeFileStore files(platform::native::working_folder());
   platform::headless::HeadlessPlatform platform(
       options.tape ? load_tape(*options.tape) : platform::Tape{}, options.max_reads, &files);
 

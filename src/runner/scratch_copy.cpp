@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "devices/files.h"
-#include "platform/posix/folders.h"
-#include "platform/posix/posix_file_store.h"
+#include "platform/native/folders.h"
+#include "platform/native/native_file_store.h"
 #include "runner/runner_error.h"
 
 namespace runner {
@@ -18,7 +18,7 @@ namespace {
 // The files to copy, read whole (each no larger than the game reads).
 std::vector<std::pair<std::string_view, std::string>> read_game_files(
     const std::filesystem::path& from, std::span<const std::string_view> game_files) {
-  platform::posix::PosixFileStore original(from);
+  platform::native::NativeFileStore original(from);
   std::vector<std::pair<std::string_view, std::string>> files;
   for (const std::string_view name : game_files) {
     platform::FileRead read = original.read_file(name, devices::Files::max_file_bytes);
@@ -39,7 +39,7 @@ std::vector<std::pair<std::string_view, std::string>> read_game_files(
 ScratchCopy::ScratchCopy(std::span<const std::string_view> game_files,
                          const std::filesystem::path& from) {
   const auto files =
-      read_game_files(from.empty() ? platform::posix::working_folder() : from, game_files);
+      read_game_files(from.empty() ? platform::native::working_folder() : from, game_files);
   std::error_code error;
   const std::filesystem::path temporary = std::filesystem::temp_directory_path(error);
   std::string pattern = (temporary / "trench-replay-XXXXXX").string();
@@ -47,7 +47,7 @@ ScratchCopy::ScratchCopy(std::span<const std::string_view> game_files,
     throw RunnerError("cannot make a temporary folder for the replay in " + temporary.string());
   }
   copy_ = pattern;
-  platform::posix::PosixFileStore scratch(copy_);
+  platform::native::NativeFileStore scratch(copy_);
   for (const auto& [name, bytes] : files) {
     const platform::FileResult written = scratch.replace_own_file(name, bytes);
     if (!written.ok()) {

@@ -2,8 +2,8 @@
 
 #include <system_error>
 
-#include "platform/posix/folders.h"
-#include "platform/posix/posix_file_store.h"
+#include "platform/native/folders.h"
+#include "platform/native/native_file_store.h"
 #include "settings/settings_file.h"
 
 namespace settings {
@@ -57,11 +57,11 @@ std::filesystem::path share_folder(const std::filesystem::path& executable) {
 std::vector<std::string> seed_data_folder(const std::filesystem::path& share,
                                           const std::filesystem::path& data,
                                           std::span<const std::string_view> game_files) {
-  const platform::FileResult made = platform::posix::make_folder(data);
+  const platform::FileResult made = platform::native::make_folder(data);
   if (!made.ok()) return {"cannot play in " + data.string() + ": " + made.reason};
   std::vector<std::string> problems;
-  platform::posix::PosixFileStore from(share);
-  platform::posix::PosixFileStore to(data);
+  platform::native::NativeFileStore from(share);
+  platform::native::NativeFileStore to(data);
   for (const std::string_view name : game_files) {
     // The player's own file stays; a missing default shows when the game reads it.
     if (to.read_file(name, 0).status != platform::FileStatus::not_found) continue;

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <system_error>
 
-#include "platform/posix/folders.h"
+#include "platform/native/folders.h"
 #include "settings/setting_values.h"
 #include "settings/settings_file.h"
 
@@ -12,7 +12,7 @@ namespace settings {
 namespace {
 
 std::string absolute_path(const std::string& path) {
-  return path.empty() ? path : (platform::posix::working_folder() / path).string();
+  return path.empty() ? path : (platform::native::working_folder() / path).string();
 }
 
 }  // namespace
@@ -92,7 +92,7 @@ std::string remember_window(const Reading& reading, const WindowPlace& before,
   const std::string path = reading.settings_file.string();
   const std::string cannot = "cannot remember the window's settings in " + path + ": ";
   if (const platform::FileResult made =
-          platform::posix::make_folder(reading.settings_file.parent_path());
+          platform::native::make_folder(reading.settings_file.parent_path());
       !made.ok()) {
     return cannot + made.reason;
   }

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/posix/posix_file_store.h"
+#include "platform/native/native_file_store.h"
 #include "settings/setting_values.h"
 #include "settings/settings_file.h"
 
@@ -12,7 +12,7 @@ namespace settings {
 const char* real_environment(const char* name) { return std::getenv(name); }
 
 FileText read_real_file(const std::filesystem::path& path) {
-  platform::posix::PosixFileStore store;
+  platform::native::NativeFileStore store;
   platform::FileRead read = store.read_file(path.string(), max_settings_file_bytes);
   FileText file;
   if (read.status == platform::FileStatus::not_found) return file;

@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "platform/posix/posix_file_store.h"
+#include "platform/native/native_file_store.h"
 #include "platform/tapes/tape.h"
 
 namespace submit {
@@ -38,7 +38,7 @@ std::vector<std::string> TapeQueue::put(const std::string& session, std::string_
   std::error_code error;
   fs::create_directories(folder_, error);
   if (error) throw std::runtime_error("cannot make " + folder_.string() + ": " + error.message());
-  platform::posix::PosixFileStore files;
+  platform::native::NativeFileStore files;
   const platform::FileResult written = files.replace_file(file_of(session).string(), tape);
   if (!written.ok()) {
     throw std::runtime_error("cannot write " + file_of(session).string() + ": " + written.reason);
@@ -56,7 +56,7 @@ std::vector<std::string> TapeQueue::put(const std::string& session, std::string_
 
 std::optional<std::string> TapeQueue::tape_of(const std::string& session,
                                               std::string& problem) const {
-  platform::posix::PosixFileStore files;
+  platform::native::NativeFileStore files;
   const platform::FileRead read =
       files.read_file(file_of(session).string(), platform::max_tape_bytes);
   if (read.status == platform::FileStatus::not_found) return std::nullopt;

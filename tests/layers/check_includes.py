@@ -14,26 +14,26 @@ import sys
 # The layer of each folder, and the layers its files may include (their own included).
 LAYERS = {
     'platform': {'platform'},
-    'posix': {'platform'},
+    'native': {'platform'},
     'png': {'platform'},
-    'headless': {'platform', 'posix'},
-    'sdl': {'platform', 'posix', 'png'},
+    'headless': {'platform', 'native'},
+    'sdl': {'platform', 'native', 'png'},
     'web': {'platform'},
     'devices': {'platform'},
     'flight': {'devices'},
     'front': {'devices'},
     'cycle': {'flight', 'front', 'devices'},
-    'settings': {'platform', 'posix'},
-    'app': {'cycle', 'flight', 'front', 'devices', 'platform', 'settings', 'posix', 'png',
+    'settings': {'platform', 'native'},
+    'app': {'cycle', 'flight', 'front', 'devices', 'platform', 'settings', 'native', 'png',
             'headless', 'sdl', 'web'},
-    'runner': {'app', 'cycle', 'flight', 'front', 'devices', 'platform', 'posix', 'png',
+    'runner': {'app', 'cycle', 'flight', 'front', 'devices', 'platform', 'native', 'png',
                'headless'},
-    'submit': {'flight', 'front', 'devices', 'platform', 'posix'},
-    'board': {'runner', 'app', 'cycle', 'flight', 'front', 'devices', 'platform', 'posix',
+    'submit': {'flight', 'front', 'devices', 'platform', 'native'},
+    'board': {'runner', 'app', 'cycle', 'flight', 'front', 'devices', 'platform', 'native',
               'headless'},
 }
 # The folders of src/platform that are backends; every other one is shared platform code.
-BACKENDS = {'posix', 'png', 'headless', 'sdl', 'web'}
+BACKENDS = {'native', 'png', 'headless', 'sdl', 'web'}
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.MULTILINE)
 

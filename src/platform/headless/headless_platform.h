@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/native/native_file_store.h"
 #include "platform/platform.h"
-#include "platform/posix/posix_file_store.h"
 #include "platform/tapes/tape.h"
 #include "platform/tapes/tape_input.h"
 
@@ -70,7 +70,7 @@ class HeadlessPlatform final : public Platform {
   std::uint64_t note_end_ticks_ = 0;
   std::uint64_t now_ticks_ = 0;
   std::string console_;
-  posix::PosixFileStore real_files_;
+  native::NativeFileStore real_files_;
   FileStore* files_;
 };
 

@@ -10,11 +10,11 @@
 #include <utility>
 
 #include "platform/input/cp437.h"
+#include "platform/native/folders.h"
+#include "platform/native/quit_signals.h"
 #include "platform/picture/frame_log.h"
 #include "platform/picture/scale_modes.h"
 #include "platform/png/screenshot.h"
-#include "platform/posix/folders.h"
-#include "platform/posix/quit_signals.h"
 #include "platform/sdl/controllers.h"
 #include "platform/sdl/key_map.h"
 #include "platform/sdl/speaker.h"
@@ -95,7 +95,7 @@ struct SdlLibrary {
   SdlLibrary() {
     // SIGINT and SIGTERM are ours from the start, and presenting never waits for vsync.
     // Xlib's handlers are ours before SDL wraps them, and again once SDL lets them go.
-    posix::catch_quit_signals();
+    native::catch_quit_signals();
     catch_x11_loss();
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
@@ -128,7 +128,7 @@ SdlPlatform::SdlPlatform(const SdlOptions& options, std::optional<Tape> replay)
           scale_mode_named(options.scale),
           FrameLog::open(options.frame_log, files_, options.game_files), options.icon)),
       speaker_(std::make_unique<Speaker>(clock_)),
-      screenshot_folder_(options.screenshot_folder.empty() ? posix::working_folder()
+      screenshot_folder_(options.screenshot_folder.empty() ? native::working_folder()
                                                            : options.screenshot_folder),
       input_(*this, input_options(options), std::move(replay)) {
   window_opened_ = window_told_ = window_seen_ = window_->state();
@@ -259,7 +259,7 @@ void SdlPlatform::pump_events() {
   follow_pointer();
   follow_title_note();
   follow_silence_note();
-  if (posix::quit_signal_caught() || x11_window_lost()) input_.request_quit();
+  if (native::quit_signal_caught() || x11_window_lost()) input_.request_quit();
 }
 
 void SdlPlatform::handle(const SDL_Event& event) {

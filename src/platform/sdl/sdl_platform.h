@@ -15,9 +15,9 @@
 #include "platform/input/input_host.h"
 #include "platform/input/pointer.h"
 #include "platform/input/typematic_repeat.h"
+#include "platform/native/native_file_store.h"
 #include "platform/picture/pacing.h"
 #include "platform/platform.h"
-#include "platform/posix/posix_file_store.h"
 #include "platform/sdl/clock.h"
 #include "platform/sdl/window_options.h"
 #include "platform/tapes/tape.h"
@@ -115,7 +115,7 @@ class SdlPlatform final : public Platform, private InputEvents {
   void follow_pointer();
   void tell_window_change(bool rested = false);  // rested: tell whatever changed now
 
-  posix::PosixFileStore files_;  // the game's files, in its folder
+  native::NativeFileStore files_;  // the game's files, in its folder
   Clock clock_;
   SlotPacer scroll_slots_;
   std::unique_ptr<SdlLibrary> library_;

@@ -1,4 +1,4 @@
-#include "platform/posix/folders.h"
+#include "platform/native/folders.h"
 
 #include <unistd.h>
 
@@ -6,7 +6,7 @@
 #include <cstring>
 #include <system_error>
 
-namespace platform::posix {
+namespace platform::native {
 
 FileResult make_folder(const std::filesystem::path& folder) {
   std::error_code error;
@@ -26,4 +26,4 @@ std::filesystem::path working_folder() {
   return error ? std::filesystem::path(".") : folder;
 }
 
-}  // namespace platform::posix
+}  // namespace platform::native

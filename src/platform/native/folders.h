@@ -6,7 +6,7 @@
 
 #include "platform/files/file_store.h"
 
-namespace platform::posix {
+namespace platform::native {
 
 // Makes `folder` and the folders above it that are missing. ok once it is a folder (a
 // link to one counts) that may be written; not_a_file when it or a folder on its path is
@@ -16,4 +16,4 @@ FileResult make_folder(const std::filesystem::path& folder);
 // The folder the program was started in.
 std::filesystem::path working_folder();
 
-}  // namespace platform::posix
+}  // namespace platform::native

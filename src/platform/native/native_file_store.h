@@ -11,12 +11,12 @@
 
 #include "platform/files/file_store.h"
 
-namespace platform::posix {
+namespace platform::native {
 
-class PosixFileStore final : public FileStore {
+class NativeFileStore final : public FileStore {
  public:
   // `folder` empty: names as they are given (relative ones from the working folder).
-  explicit PosixFileStore(const std::filesystem::path& folder = {});
+  explicit NativeFileStore(const std::filesystem::path& folder = {});
 
   FileRead read_file(std::string_view name, std::size_t limit) override;
   FileResult check_replaceable(std::string_view name) override;
@@ -36,4 +36,4 @@ class PosixFileStore final : public FileStore {
   std::filesystem::path folder_;
 };
 
-}  // namespace platform::posix
+}  // namespace platform::native

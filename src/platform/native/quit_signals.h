@@ -2,9 +2,9 @@
 // is ignored.
 #pragma once
 
-namespace platform::posix {
+namespace platform::native {
 
 void catch_quit_signals();
 bool quit_signal_caught();
 
-}  // namespace platform::posix
+}  // namespace platform::native

@@ -1,4 +1,4 @@
-#include "platform/posix/posix_file_store.h"
+#include "platform/native/native_file_store.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -14,7 +14,7 @@
 #include <system_error>
 #include <thread>
 
-namespace platform::posix {
+namespace platform::native {
 namespace {
 
 namespace fs = std::filesystem;
@@ -258,16 +258,16 @@ bool read_start(int descriptor, std::size_t limit, std::string& bytes) {
 
 }  // namespace
 
-PosixFileStore::PosixFileStore(const std::filesystem::path& folder)
+NativeFileStore::NativeFileStore(const std::filesystem::path& folder)
     : folder_(folder.empty() ? folder : fs::absolute(folder)) {}
 
-std::string PosixFileStore::path_of(std::string_view name) const {
+std::string NativeFileStore::path_of(std::string_view name) const {
   const fs::path given(name);
   if (folder_.empty() || given.is_absolute()) return std::string(name);
   return (folder_ / given).string();
 }
 
-FileRead PosixFileStore::read_file(std::string_view name, std::size_t limit) {
+FileRead NativeFileStore::read_file(std::string_view name, std::size_t limit) {
   FileRead result;
   const std::string path = path_of(name);
   struct stat info {};
@@ -311,7 +311,7 @@ FileRead PosixFileStore::read_file(std::string_view name, std::size_t limit) {
   }
 }
 
-FileResult PosixFileStore::check_replaceable(std::string_view name) {
+FileResult NativeFileStore::check_replaceable(std::string_view name) {
   const fs::path target = target_of(path_of(name));
   struct stat info {};
   if (::stat(target.c_str(), &info) == 0) {
@@ -325,7 +325,7 @@ FileResult PosixFileStore::check_replaceable(std::string_view name) {
   return {};
 }
 
-FileResult PosixFileStore::replace_file(std::string_view name, std::string_view bytes) {
+FileResult NativeFileStore::replace_file(std::string_view name, std::string_view bytes) {
   const fs::path target = target_of(path_of(name));
   struct stat existing {};
   const bool exists = ::stat(target.c_str(), &existing) == 0;
@@ -333,14 +333,14 @@ FileResult PosixFileStore::replace_file(std::string_view name, std::string_view 
   return replace_at(target, bytes, exists ? &existing : nullptr);
 }
 
-FileResult PosixFileStore::replace_own_file(std::string_view name, std::string_view bytes) {
+FileResult NativeFileStore::replace_own_file(std::string_view name, std::string_view bytes) {
   const std::string path = path_of(name);
   const OwnPlace place = own_place(path);
   if (!place.problem.ok()) return place.problem;
   return replace_at(path, bytes, place.exists ? &place.info : nullptr);
 }
 
-FileResult PosixFileStore::append_file(std::string_view name, std::string_view bytes) {
+FileResult NativeFileStore::append_file(std::string_view name, std::string_view bytes) {
   const std::string path = path_of(name);
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0) return failure_of(errno);
@@ -355,8 +355,8 @@ FileResult PosixFileStore::append_file(std::string_view name, std::string_view b
   return {};
 }
 
-LineFileOpening PosixFileStore::open_line_file(std::string_view name, std::size_t limit,
-                                               const ReplaceableContents& replaceable) {
+LineFileOpening NativeFileStore::open_line_file(std::string_view name, std::size_t limit,
+                                                const ReplaceableContents& replaceable) {
   LineFileOpening result;
   const auto fail = [&result](FileResult failure) {
     static_cast<FileResult&>(result) = std::move(failure);
@@ -382,7 +382,7 @@ LineFileOpening PosixFileStore::open_line_file(std::string_view name, std::size_
   return result;
 }
 
-bool PosixFileStore::same_file(std::string_view one_name, std::string_view other_name) {
+bool NativeFileStore::same_file(std::string_view one_name, std::string_view other_name) {
   const std::string one = path_of(one_name);
   const std::string other = path_of(other_name);
   struct stat one_info {};
@@ -396,7 +396,7 @@ bool PosixFileStore::same_file(std::string_view one_name, std::string_view other
   return one_place == fs::weakly_canonical(fs::absolute(fs::path(other)), error) && !error;
 }
 
-FileLocking PosixFileStore::lock_file(std::string_view name, double timeout_s) {
+FileLocking NativeFileStore::lock_file(std::string_view name, double timeout_s) {
   const fs::path target = target_of(path_of(name));
   struct stat info {};
   FileLocking refused;
@@ -411,7 +411,7 @@ FileLocking PosixFileStore::lock_file(std::string_view name, double timeout_s) {
   return lock_at(target, timeout_s);
 }
 
-FileLocking PosixFileStore::lock_name(std::string_view name, double timeout_s) {
+FileLocking NativeFileStore::lock_name(std::string_view name, double timeout_s) {
   const std::string path = path_of(name);
   if (const OwnPlace place = own_place(path); !place.problem.ok()) {
     FileLocking refused;
@@ -421,4 +421,4 @@ FileLocking PosixFileStore::lock_name(std::string_view name, double timeout_s) {
   return lock_at(path, timeout_s);
 }
 
-}  // namespace platform::posix
+}  // namespace platform::native

@@ -1,8 +1,8 @@
-#include "platform/posix/quit_signals.h"
+#include "platform/native/quit_signals.h"
 
 #include <csignal>
 
-namespace platform::posix {
+namespace platform::native {
 
 namespace {
 // A signal handler can only leave a mark; this one flag is the whole of it, and the
@@ -26,4 +26,4 @@ void catch_quit_signals() {
 
 bool quit_signal_caught() { return quit_signal != 0; }
 
-}  // namespace platform::posix
+}  // namespace platform::native
