@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/input/pc_keys.h"
+#include "platform/keys/pc_keys.h"
 
 namespace platform {
 namespace {

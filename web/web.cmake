@@ -8,7 +8,7 @@ endif()
 
 target_sources(trench_runner PRIVATE src/runner/png_frames/none.cpp)
 
-add_executable(trench-headless tools/trench_headless.cpp)
+add_executable(trench-headless src/programs/trench_headless.cpp)
 target_link_libraries(trench-headless PRIVATE trench_runner trench_settings)
 target_link_options(trench-headless PRIVATE
   -sNODERAWFS=1 -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1
@@ -31,7 +31,7 @@ add_library(trench_web STATIC ${WEB_SOURCES} ${PROJECT_BINARY_DIR}/packed_files.
 target_link_libraries(trench_web PUBLIC trench_platform)
 
 # The blocking game loop waits through ASYNCIFY: each wait gives the browser its turn.
-add_executable(trench src/web_main.cpp)
+add_executable(trench src/programs/trench_page.cpp)
 target_link_libraries(trench PRIVATE trench_web trench_app trench_settings)
 target_link_options(trench PRIVATE
   -Os -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "devices/errors.h"
-#include "platform/input/pc_keys.h"
+#include "platform/keys/pc_keys.h"
 #include "platform/platform.h"
 
 namespace devices {

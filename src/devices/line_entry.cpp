@@ -3,7 +3,7 @@
 #include <array>
 
 #include "devices/errors.h"
-#include "platform/input/pc_keys.h"
+#include "platform/keys/pc_keys.h"
 
 namespace devices {
 

@@ -5,7 +5,7 @@
 
 Every folder of SRC_DIR is a layer (the folders of src/platform: the shared platform
 code, and each backend a layer of its own), and LAYERS says which layers each may
-include; a file directly in SRC_DIR is a program's main, which may include anything.
+include; the programs' entries (programs/) may include every layer.
 A folder with no row fails too, so that every new folder is given its place."""
 import pathlib
 import re
@@ -24,14 +24,15 @@ LAYERS = {
     'front': {'devices'},
     'cycle': {'flight', 'front', 'devices'},
     'settings': {'platform', 'native'},
-    'app': {'cycle', 'flight', 'front', 'devices', 'platform', 'settings', 'native', 'png',
-            'headless', 'sdl', 'web'},
+    'app': {'cycle', 'flight', 'front', 'devices', 'platform'},
+    'desktop': {'app', 'flight', 'front', 'devices', 'platform', 'settings', 'native', 'sdl'},
     'runner': {'app', 'cycle', 'flight', 'front', 'devices', 'platform', 'native', 'png',
                'headless'},
     'submit': {'flight', 'front', 'devices', 'platform', 'native'},
     'board': {'runner', 'app', 'cycle', 'flight', 'front', 'devices', 'platform', 'native',
               'headless'},
 }
+LAYERS['programs'] = set(LAYERS)
 # The folders of src/platform that are backends; every other one is shared platform code.
 BACKENDS = {'native', 'png', 'headless', 'sdl', 'web'}
 

@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/input/pc_keys.h"
+#include "platform/keys/pc_keys.h"
 
 namespace platform {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <utility>
 
-#include "platform/input/pc_keys.h"
+#include "platform/keys/pc_keys.h"
 
 namespace platform {
 namespace {

@@ -1,4 +1,6 @@
 // The speaker's timing on the clock and the square wave drawn from it.
+#include "platform/sound/speaker_schedule.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -6,10 +8,9 @@
 #include <optional>
 #include <vector>
 
-#include "platform/sound/speaker_schedule.h"
 #include "platform/sound/square_wave.h"
 
-namespace platform::sdl {
+namespace platform {
 namespace {
 
 constexpr Note wall_tone = {5965, 3};  // 200 Hz for 3 timer periods
@@ -264,4 +265,4 @@ TEST(SampleTimeline, KeepsNotesWholeAndCorrectsItsDistanceOnlyInSilence) {
 }
 
 }  // namespace
-}  // namespace platform::sdl
+}  // namespace platform

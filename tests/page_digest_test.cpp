@@ -1,12 +1,12 @@
 // The page digest is the CRC-32 that scripts compute with zlib.
+#include "platform/picture/page_digest.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstdint>
 
-#include "platform/picture/page_digest.h"
-
-namespace platform::sdl {
+namespace platform {
 namespace {
 
 TEST(PageDigest, IsTheCrc32OfZlibAndPng) {
@@ -18,4 +18,4 @@ TEST(PageDigest, IsTheCrc32OfZlibAndPng) {
 }
 
 }  // namespace
-}  // namespace platform::sdl
+}  // namespace platform

@@ -9,7 +9,7 @@
 #include "settings/program_start.h"
 #include "settings/settings.h"
 
-namespace app {
+namespace desktop {
 
 // The options of the player's window, with the game's icon.
 platform::sdl::SdlOptions sdl_options(const settings::Settings& settings);
@@ -20,4 +20,4 @@ platform::sdl::SdlOptions sdl_options(const settings::Settings& settings);
 std::function<void(const platform::sdl::WindowState& before, const platform::sdl::WindowState& now)>
 window_keeper(const settings::Reading& reading);
 
-}  // namespace app
+}  // namespace desktop

@@ -1,4 +1,6 @@
 // Screenshots: both files written, with the page's pixel shape, never over an existing file.
+#include "platform/png/screenshot.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -7,10 +9,9 @@
 
 #include "devices/screen.h"
 #include "platform/png/png_file.h"
-#include "platform/png/screenshot.h"
 #include "temp_dir.h"
 
-namespace platform::sdl {
+namespace platform {
 namespace {
 
 namespace fs = std::filesystem;
@@ -51,4 +52,4 @@ TEST(Screenshot, TakesTheNextFreeNumberAndWritesThePageAndItsSquareCopy) {
 }
 
 }  // namespace
-}  // namespace platform::sdl
+}  // namespace platform

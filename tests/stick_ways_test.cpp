@@ -1,10 +1,10 @@
 // A stick's axis as two held ways: pressed past half its travel, let go inside the dead
 // zone, and steady in between.
-#include <gtest/gtest.h>
-
 #include "platform/input/stick_ways.h"
 
-namespace platform::sdl {
+#include <gtest/gtest.h>
+
+namespace platform {
 namespace {
 
 TEST(StickWays, PressedPastHalfwayAndLetGoInTheDeadZone) {
@@ -31,4 +31,4 @@ TEST(StickWays, PressedPastHalfwayAndLetGoInTheDeadZone) {
 }
 
 }  // namespace
-}  // namespace platform::sdl
+}  // namespace platform

@@ -1,4 +1,4 @@
-#include "app/desktop_options.h"
+#include "desktop/desktop_options.h"
 
 #include <memory>
 
@@ -6,7 +6,7 @@
 #include "flight/fighter_icon.h"
 #include "platform/native/native_file_store.h"
 
-namespace app {
+namespace desktop {
 
 namespace {
 settings::WindowPlace window_place(const platform::sdl::WindowState& state) {
@@ -31,7 +31,7 @@ platform::sdl::SdlOptions sdl_options(const settings::Settings& settings) {
           // The game's folders and the window's listeners are the program's to set.
           .game_folder = {},
           .screenshot_folder = {},
-          .game_files = game_files,
+          .game_files = app::game_files,
           .window_changed = {},
           .display_lost = {}};
 }
@@ -46,4 +46,4 @@ window_keeper(const settings::Reading& reading) {
   };
 }
 
-}  // namespace app
+}  // namespace desktop

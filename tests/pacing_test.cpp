@@ -1,13 +1,14 @@
 // Pacing slots, and frames that read their key late in their slot.
+#include "platform/picture/pacing.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
 
 #include "platform/picture/late_read_pacer.h"
-#include "platform/picture/pacing.h"
 
-namespace platform::sdl {
+namespace platform {
 namespace {
 
 TEST(SlotPacer, SlotsLieOnExactMultiplesOfThePeriod) {
@@ -103,4 +104,4 @@ TEST(LateReadPacer, UnpacedFramesNeverWait) {
 }
 
 }  // namespace
-}  // namespace platform::sdl
+}  // namespace platform

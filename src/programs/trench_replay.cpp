@@ -12,9 +12,9 @@
 #include <optional>
 #include <string>
 
-#include "app/desktop_options.h"
 #include "app/game_files.h"
 #include "app/game_run.h"
+#include "desktop/desktop_options.h"
 #include "platform/native/folders.h"
 #include "platform/picture/reduced_flashing.h"
 #include "platform/sdl/sdl_platform.h"
@@ -66,7 +66,7 @@ int main(int argc, char** argv) {
   // The game's files are the copy's; F12 saves its screenshots here.
   std::unique_ptr<platform::sdl::SdlPlatform> platform;
   try {
-    platform::sdl::SdlOptions options = app::sdl_options(chosen);
+    platform::sdl::SdlOptions options = desktop::sdl_options(chosen);
     options.game_folder = scratch->path();
     options.screenshot_folder = here;
     platform = std::make_unique<platform::sdl::SdlPlatform>(options, std::move(tape));

@@ -4,9 +4,9 @@
 #include <memory>
 #include <string>
 
-#include "app/desktop_options.h"
 #include "app/game_files.h"
 #include "app/game_run.h"
+#include "desktop/desktop_options.h"
 #include "devices/session_tape.h"
 #include "platform/picture/reduced_flashing.h"
 #include "platform/sdl/sdl_platform.h"
@@ -29,10 +29,10 @@ int main(int argc, char** argv) {
   std::unique_ptr<platform::sdl::SdlPlatform> platform;
   app::GameRun* running = nullptr;  // the run, while it plays
   try {
-    platform::sdl::SdlOptions options = app::sdl_options(chosen);
+    platform::sdl::SdlOptions options = desktop::sdl_options(chosen);
     options.game_folder = data.folder;
     options.screenshot_folder = data.folder;
-    options.window_changed = app::window_keeper(*start.reading);
+    options.window_changed = desktop::window_keeper(*start.reading);
     options.display_lost = [&running] {
       if (running != nullptr) running->close_tape();
     };
