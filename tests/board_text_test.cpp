@@ -133,6 +133,11 @@ TEST(BoardVerdictWire, AVerdictGoesOverWholeAndACutOneIsRefused) {
     EXPECT_FALSE(verdict_from_record(record.substr(0, cut))) << cut;
   }
   EXPECT_FALSE(verdict_from_record(record + "x"));
+  // A replay that ran out of time comes over as such; no replay process can say that
+  // replays are unavailable.
+  EXPECT_EQ(verdict_from_record(verdict_record({VerdictKind::cut_short, "late", {}}))->kind,
+            VerdictKind::cut_short);
+  EXPECT_FALSE(verdict_from_record(verdict_record({VerdictKind::unavailable, "", {}})));
 }
 
 }  // namespace

@@ -84,12 +84,13 @@ TEST(BoardVerify, TapesThatAreNoneOrFinishNoGameAreRefusedWithAReason) {
   }
 }
 
+// Too many reads is the tape's own (the same every time); out of time may pass another time.
 TEST(BoardVerify, AReplayEndsAtItsBoundsOnReadsAndTime) {
   const Verdict reads = verify(two_games, 100);
   EXPECT_EQ(reads.kind, VerdictKind::no_game);
   EXPECT_EQ(reads.reason, "the replay made 100 key reads without ending");
   const Verdict time = verify(two_games, 1'000'000, seconds(0));
-  EXPECT_EQ(time.kind, VerdictKind::no_game);
+  EXPECT_EQ(time.kind, VerdictKind::cut_short);
   EXPECT_EQ(time.reason, "the replay took longer than 0 s without ending");
 }
 

@@ -9,10 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "board/memory_budget.h"
-#include "board/rate_limit.h"
-#include "board/replay_pool.h"
-#include "board/storage.h"
+#include "board/board_routes.h"
 
 namespace httplib {
 class Server;
@@ -23,14 +20,13 @@ namespace board {
 struct ServerBounds {
   int timeout_s;                // a connection silent for so long is dropped
   std::size_t max_connections;  // served at once
-  std::size_t body_memory;      // bytes of tapes held at once while they are read and replayed
 };
 
 class BoardServer {
  public:
-  using Clock = std::function<std::int64_t()>;  // milliseconds since 1970
-  BoardServer(Storage& storage, ReplayPool& replays, RateLimit& rate, const ServerBounds& bounds,
-              const std::filesystem::path& page_dir, std::FILE* log, Clock clock);
+  // `page_dir`: the browser build served at /play/ (empty: none).
+  BoardServer(BoardRoutes& routes, const ServerBounds& bounds,
+              const std::filesystem::path& page_dir, std::FILE* log);
   ~BoardServer();
 
   // The port bound (the one given, or the one the system picked for 0); -1 on failure.
@@ -41,15 +37,11 @@ class BoardServer {
   void stop();
 
  private:
-  void routes(const std::filesystem::path& page_dir);
+  void listen_routes(const std::filesystem::path& page_dir);
 
-  Storage& storage_;
-  ReplayPool& replays_;
-  RateLimit& rate_;
+  BoardRoutes& routes_;
   const bool with_player_;
   std::FILE* log_;
-  Clock clock_;
-  MemoryBudget bodies_;
   std::unique_ptr<httplib::Server> http_;
   int listening_socket_ = -1;
 };

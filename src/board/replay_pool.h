@@ -16,22 +16,23 @@
 
 #include "board/memory_budget.h"
 #include "board/replayer.h"
+#include "board/submissions.h"
 #include "board/verify.h"
 
 namespace board {
 
-class ReplayPool {
+class ReplayPool final : public Verifier {
  public:
   // Replays hold at most `memory_bytes` together (a replay waits for its share).
   ReplayPool(std::size_t workers, std::size_t max_waiting, std::size_t memory_bytes,
              ReplayerCommand replayer);
   // Replays what is queued, then lets the threads go.
-  ~ReplayPool();
+  ~ReplayPool() override;
   ReplayPool(const ReplayPool&) = delete;
   ReplayPool& operator=(const ReplayPool&) = delete;
 
   // The verdict to come; none when the queue is full. `tape` must live until it comes.
-  std::optional<std::future<Verdict>> verify(std::string_view tape);
+  std::optional<std::future<Verdict>> verify(std::string_view tape) override;
 
  private:
   void work();

@@ -94,7 +94,7 @@ Verdict Replayer::verify(std::string_view tape) {
   }
   std::string problem;
   if (pid_ < 0 && !start(problem)) return failed(VerdictKind::unavailable, problem);
-  if (!write_record(to_, tape)) return failed(VerdictKind::no_game, end(true));
+  if (!write_record(to_, tape)) return failed(VerdictKind::cut_short, end(true));
   pollfd answer{from_, POLLIN, 0};
   const auto patience_ms = std::chrono::duration_cast<std::chrono::milliseconds>(command_.patience);
   int ready = 0;
@@ -103,12 +103,12 @@ Verdict Replayer::verify(std::string_view tape) {
   }
   if (ready == 0) {
     end(true);
-    return failed(VerdictKind::no_game,
+    return failed(VerdictKind::cut_short,
                   "the replay did not end in " + std::to_string(command_.patience.count()) + " s");
   }
   const std::optional<std::string> record = read_record(from_, max_verdict_bytes);
   std::optional<Verdict> verdict = record ? verdict_from_record(*record) : std::nullopt;
-  if (!verdict) return failed(VerdictKind::no_game, end(true));
+  if (!verdict) return failed(VerdictKind::cut_short, end(true));
   return std::move(*verdict);
 }
 

@@ -84,7 +84,9 @@ std::optional<Verdict> verdict_from_record(std::string_view record) {
   std::uint8_t kind = 0;
   std::uint32_t games = 0;
   Verdict verdict{VerdictKind::no_game, {}, {}};
-  if (!cursor.get(kind) || kind > static_cast<std::uint8_t>(VerdictKind::no_game) ||
+  // The replay process itself never says that replays are unavailable.
+  if (!cursor.get(kind) || kind > static_cast<std::uint8_t>(VerdictKind::cut_short) ||
+      kind == static_cast<std::uint8_t>(VerdictKind::unavailable) ||
       !cursor.get_text(verdict.reason) || !cursor.get(games)) {
     return std::nullopt;
   }

@@ -106,7 +106,7 @@ Verdict replay(const platform::Tape& tape, const platform::MemoryFiles::Files& d
   const devices::RunResult result = run.play(app::Play::cycle);
   if (bounded.expired()) {
     return refused(
-        VerdictKind::no_game,
+        VerdictKind::cut_short,
         "the replay took longer than " +
             std::to_string(
                 std::chrono::duration_cast<std::chrono::seconds>(bounds.max_time).count()) +

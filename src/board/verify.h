@@ -23,13 +23,14 @@ struct VerifiedGame {
 enum class VerdictKind : std::uint8_t {
   games,        // at least one finished game
   not_a_tape,   // the tape reader refused it (400)
-  no_game,      // a tape that finishes no game, or whose replay could not be completed (422)
+  no_game,      // what the same tape always gets: no finished game, a bound of reads (422)
   unavailable,  // the board cannot replay tapes now (503)
+  cut_short,    // the replay died or ran out of time, which may pass another time (503)
 };
 
 struct Verdict {
   VerdictKind kind;
-  std::string reason;  // for not_a_tape and no_game: one line for the player
+  std::string reason;  // for all but games: one line for the player
   std::vector<VerifiedGame> games;
 };
 

@@ -7,12 +7,14 @@
 #include <filesystem>
 #include <thread>
 
+#include "board/board_routes.h"
 #include "board/board_server.h"
 #include "board/default_files.h"
 #include "board/listen_address.h"
 #include "board/replay_pool.h"
 #include "board/replayer.h"
 #include "board/storage.h"
+#include "board/submissions.h"
 #include "platform/tapes/tape.h"
 #include "settings/folders.h"
 #include "settings/program_start.h"
@@ -47,6 +49,87 @@ std::int64_t now_ms() {
       .count();
 }
 
+board::ReplayerCommand replayer_command(const settings::Settings& chosen,
+                                        const std::filesystem::path& share) {
+  return {
+      replayer_path().string(),
+      {share.string(), std::to_string(chosen.board_max_reads),
+       std::to_string(chosen.board_verify_seconds),
+       std::to_string(replayer_base_bytes + board::replay_memory_bound(platform::max_tape_bytes))},
+      std::chrono::seconds(chosen.board_verify_seconds + replayer_grace_s)};
+}
+
+// One replay before serving: the replayer is there and finds the game's files, so an
+// empty tape gets the verdict of a tape that finishes no game.
+bool replayer_works(const board::ReplayerCommand& command, std::string& problem) {
+  board::Replayer probe(command);
+  const board::Verdict verdict = probe.verify("");
+  problem = verdict.reason;
+  return verdict.kind == board::VerdictKind::no_game;
+}
+
+// The browser build's folder, when one is given and holds the page.
+std::filesystem::path page_folder(const settings::Settings& chosen) {
+  if (chosen.board_page_dir.empty()) return {};
+  std::error_code error;
+  const std::filesystem::path page_dir = std::filesystem::absolute(chosen.board_page_dir, error);
+  if (std::filesystem::is_regular_file(page_dir / "index.html", error)) return page_dir;
+  std::fprintf(stderr, "trench-board: no index.html in %s; /play/ is not served\n",
+               page_dir.c_str());
+  return {};
+}
+
+// Signals go to the thread that waits for them; every thread started after this keeps
+// them blocked.
+sigset_t block_stop_signals() {
+  sigset_t stop_signals;
+  sigemptyset(&stop_signals);
+  sigaddset(&stop_signals, SIGTERM);
+  sigaddset(&stop_signals, SIGINT);
+  pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
+  signal(SIGPIPE, SIG_IGN);
+  return stop_signals;
+}
+
+// Serves until SIGTERM or SIGINT; the exit status.
+int serve(const settings::Settings& chosen, const board::ListenAddress& listen,
+          board::Storage& storage, const board::ReplayerCommand& replayer,
+          const std::filesystem::path& page_dir, sigset_t stop_signals) {
+  const std::size_t workers = chosen.board_workers > 0
+                                  ? static_cast<std::size_t>(chosen.board_workers)
+                                  : std::max(1u, std::thread::hardware_concurrency());
+  // A quarter of the memory for the tapes as they come, the rest for the replays.
+  const std::size_t memory = static_cast<std::size_t>(chosen.board_memory_mib) << 20;
+  board::ReplayPool replays(workers, workers * waiting_per_worker, memory - memory / 4, replayer);
+  board::RateLimit rate(chosen.board_submissions_per_minute);
+  const auto note = [](std::string_view line) {
+    std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
+  };
+  board::Submissions submissions(storage, replays, rate, memory / 4, now_ms, note);
+  board::BoardRoutes routes(storage, submissions, !page_dir.empty(), note);
+  board::BoardServer server(
+      routes, {chosen.board_timeout_s, static_cast<std::size_t>(chosen.board_max_connections)},
+      page_dir, stderr);
+  const int port = server.bind(listen.host, listen.port);
+  if (port < 0) return fail("cannot listen on " + chosen.board_listen);
+  const std::string shown_host =
+      listen.host.find(':') != std::string::npos ? "[" + listen.host + "]" : listen.host;
+  std::fprintf(stderr, "trench-board: serving on http://%s:%d/ with %zu replay threads\n",
+               shown_host.c_str(), port, workers);
+  std::fflush(stderr);
+  std::thread stopper([&] {
+    int signal_number = 0;
+    sigwait(&stop_signals, &signal_number);
+    std::fprintf(stderr, "trench-board: stopping: finishing the requests under way\n");
+    server.stop();
+  });
+  server.serve();
+  // Served to the end without a signal (the listening socket failed): wake the stopper.
+  kill(getpid(), SIGTERM);
+  stopper.join();
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -59,40 +142,12 @@ int main(int argc, char** argv) {
   const std::filesystem::path share = settings::share_folder(settings::executable_path());
   std::string problem;
   if (!board::default_files(share, problem)) return fail(problem);
-  const board::ReplayerCommand replayer{
-      replayer_path().string(),
-      {share.string(), std::to_string(chosen.board_max_reads),
-       std::to_string(chosen.board_verify_seconds),
-       std::to_string(replayer_base_bytes + board::replay_memory_bound(platform::max_tape_bytes))},
-      std::chrono::seconds(chosen.board_verify_seconds + replayer_grace_s)};
-  {
-    // One replay before serving: the replayer is there and finds the game's files.
-    board::Replayer probe(replayer);
-    const board::Verdict verdict = probe.verify("");
-    if (verdict.reason != "the tape finishes no game") {
-      return fail("the replay process does not work: " + verdict.reason);
-    }
+  const board::ReplayerCommand replayer = replayer_command(chosen, share);
+  if (!replayer_works(replayer, problem)) {
+    return fail("the replay process does not work: " + problem);
   }
-  std::filesystem::path page_dir;
-  if (!chosen.board_page_dir.empty()) {
-    std::error_code error;
-    page_dir = std::filesystem::absolute(chosen.board_page_dir, error);
-    if (!std::filesystem::is_regular_file(page_dir / "index.html", error)) {
-      std::fprintf(stderr, "trench-board: no index.html in %s; /play/ is not served\n",
-                   page_dir.c_str());
-      page_dir.clear();
-    }
-  }
-
-  // Signals go to one thread, which stops the server; every other thread started from
-  // here on keeps them blocked.
-  sigset_t stop_signals;
-  sigemptyset(&stop_signals);
-  sigaddset(&stop_signals, SIGTERM);
-  sigaddset(&stop_signals, SIGINT);
-  pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
-  signal(SIGPIPE, SIG_IGN);
-
+  const std::filesystem::path page_dir = page_folder(chosen);
+  const sigset_t stop_signals = block_stop_signals();
   std::unique_ptr<board::Storage> storage;
   try {
     storage = board::open_storage(
@@ -100,37 +155,8 @@ int main(int argc, char** argv) {
   } catch (const board::StorageError& failure) {
     return fail(failure.what());
   }
-  const std::size_t workers = chosen.board_workers > 0
-                                  ? static_cast<std::size_t>(chosen.board_workers)
-                                  : std::max(1u, std::thread::hardware_concurrency());
-  {
-    // A quarter of the memory for the tapes as they come, the rest for the replays.
-    const std::size_t memory = static_cast<std::size_t>(chosen.board_memory_mib) << 20;
-    board::ReplayPool replays(workers, workers * waiting_per_worker, memory - memory / 4, replayer);
-    board::RateLimit rate(chosen.board_submissions_per_minute);
-    board::BoardServer server(*storage, replays, rate,
-                              {chosen.board_timeout_s,
-                               static_cast<std::size_t>(chosen.board_max_connections), memory / 4},
-                              page_dir, stderr, now_ms);
-    const int port = server.bind(listen->host, listen->port);
-    if (port < 0) return fail("cannot listen on " + chosen.board_listen);
-    const std::string shown_host =
-        listen->host.find(':') != std::string::npos ? "[" + listen->host + "]" : listen->host;
-    std::fprintf(stderr, "trench-board: serving on http://%s:%d/ with %zu replay threads\n",
-                 shown_host.c_str(), port, workers);
-    std::fflush(stderr);
-    std::thread stopper([&] {
-      int signal_number = 0;
-      sigwait(&stop_signals, &signal_number);
-      std::fprintf(stderr, "trench-board: stopping: finishing the requests under way\n");
-      server.stop();
-    });
-    server.serve();
-    // Served to the end without a signal (the listening socket failed): wake the stopper.
-    kill(getpid(), SIGTERM);
-    stopper.join();
-  }
+  const int status = serve(chosen, *listen, *storage, replayer, page_dir, stop_signals);
   storage.reset();
-  std::fprintf(stderr, "trench-board: stopped; the database is closed\n");
-  return 0;
+  if (status == 0) std::fprintf(stderr, "trench-board: stopped; the database is closed\n");
+  return status;
 }

@@ -209,7 +209,8 @@ phase("rate limit")
 database = cluster.new_database() if cluster else None
 data = os.path.join(work, "stopped")
 stopping = Board(build_dir, data, "--workers", "1", "--max-reads", "2000000", database=database)
-# A replay that crashes ends its own process, never the board: the tape gets 422 and why.
+# A replay that crashes ends its own process, never the board: the tape gets 503 (it may
+# pass another time), a time to try again, and why.
 def replayers(pid):
     children = []
     for task in os.listdir(f"/proc/{pid}/task"):  # each replay thread starts its own
@@ -232,10 +233,10 @@ if busy is not None:
     os.kill(busy, signal.SIGSEGV)
 sender.join()
 # (A sanitizer build's replayer reports the fault itself and exits with status 1.)
-crash_status, _, crash_reason = result["answer"]
-if crash_status != 422 or not crash_reason.startswith((b"the replay crashed (signal 11)",
-                                                       b"the replay ended unexpectedly")):
-    fail(f"a crash: {crash_status} {crash_reason!r}")
+crash_status, crash_headers, crash_reason = result["answer"]
+if crash_status != 503 or "Retry-After" not in crash_headers or not crash_reason.startswith(
+        (b"the replay crashed (signal 11)", b"the replay ended unexpectedly")):
+    fail(f"a crash: {crash_status} {crash_headers} {crash_reason!r}")
 expect(*stopping.submit(b"0 enter\n20 esc\n")[::2], 422, "the tape finishes no game",
        "the next tape after a crash")
 long_game = pilot_game(build_dir, work, "SLOW", 400000)

@@ -1,0 +1,65 @@
+// The board's answers, with no sockets in them: a table of routes, each a named handler;
+// one mapping from a submission's outcome to its status; one wrapper that turns a
+// database failure into a 503. The listener asks for the route once a request's head has
+// come, reads the body only where the route takes one, then asks for the answer.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <regex>
+#include <span>
+#include <string_view>
+
+#include "board/http_exchange.h"
+#include "board/storage.h"
+#include "board/submissions.h"
+
+namespace board {
+
+class BoardRoutes;
+
+struct Route {
+  const char* method;
+  std::regex path;  // the whole path; its groups become the request's captures
+  Response (BoardRoutes::*handler)(const Request&);
+  bool takes_tape = false;  // the one route that reads a body
+};
+
+// What the board makes of a request whose head has come.
+struct Routing {
+  const Route* route = nullptr;
+  std::optional<Submissions::Permit> permit;  // for the tape route: the body it may read
+  std::optional<Response> refusal;            // answered at once; its body is never read
+};
+
+class BoardRoutes {
+ public:
+  using Note = std::function<void(std::string_view)>;
+  // `with_player`: whether the browser build is served at /play/ beside these routes.
+  BoardRoutes(Storage& storage, Submissions& submissions, bool with_player, Note note);
+
+  // `head` without its body; its captures are filled in.
+  Routing route(Request& head, std::optional<std::uint64_t> declared_length);
+  Response answer(const Routing& routing, const Request& request);
+
+  Response submit_tape(const Request& request);
+  Response board_rows(const Request& request);
+  Response tape(const Request& request);
+  Response front_page(const Request& request);
+  Response no_player(const Request& request);
+
+  static Response from_outcome(const Outcome& outcome);
+
+ private:
+  // The handler's answer, or a 503 when the database fails under it.
+  Response from_database(const std::function<Response()>& handler);
+
+  Storage& storage_;
+  Submissions& submissions_;
+  const bool with_player_;
+  Note note_;
+  std::vector<Route> routes_;
+};
+
+}  // namespace board

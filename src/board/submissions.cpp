@@ -1,0 +1,93 @@
+#include "board/submissions.h"
+
+#include <vector>
+
+#include "board/text.h"
+#include "platform/tapes/tape.h"
+
+namespace board {
+namespace {
+
+constexpr std::size_t reason_bytes = 300;  // of a reader's message in an answer
+constexpr int busy_retry_s = 1;
+constexpr int unavailable_retry_s = 10;
+
+Outcome refused(OutcomeKind kind, std::string reason, int retry_after_s = 0) {
+  return {kind, std::move(reason), retry_after_s, {}};
+}
+
+}  // namespace
+
+Submissions::Submissions(Storage& storage, Verifier& replays, RateLimit& rate,
+                         std::size_t body_memory, Clock clock, Note note)
+    : storage_(storage),
+      replays_(replays),
+      rate_(rate),
+      bodies_(body_memory),
+      clock_(std::move(clock)),
+      note_(std::move(note)) {}
+
+Outcome Submissions::too_large() {
+  return refused(OutcomeKind::too_large,
+                 "the tape is larger than " + std::to_string(platform::max_tape_bytes) + " bytes");
+}
+
+std::optional<Submissions::Permit> Submissions::admit(const std::string& address,
+                                                      std::optional<std::uint64_t> declared,
+                                                      Outcome& refusal) {
+  if (declared && *declared > platform::max_tape_bytes) {
+    refusal = too_large();
+    return std::nullopt;
+  }
+  if (const int wait_s = rate_.take(address); wait_s > 0) {
+    refusal = refused(
+        OutcomeKind::too_many,
+        "too many tapes from this address; try again in " + std::to_string(wait_s) + " s", wait_s);
+    return std::nullopt;
+  }
+  // A body without a length may grow to the tape limit: it takes that much.
+  const std::size_t share = declared ? *declared : platform::max_tape_bytes;
+  if (!bodies_.try_take(share)) {
+    refusal = refused(OutcomeKind::busy, "the board is busy reading tapes; try again in a moment",
+                      busy_retry_s);
+    return std::nullopt;
+  }
+  return Permit(bodies_, share);
+}
+
+Outcome Submissions::submit(std::string_view tape) {
+  std::optional<std::future<Verdict>> coming = replays_.verify(tape);
+  if (!coming) {
+    return refused(OutcomeKind::busy, "the board is busy replaying tapes; try again in a moment",
+                   busy_retry_s);
+  }
+  const Verdict verdict = coming->get();
+  switch (verdict.kind) {
+    case VerdictKind::not_a_tape:
+      return refused(OutcomeKind::not_a_tape, printable(verdict.reason, reason_bytes));
+    case VerdictKind::no_game:
+      return refused(OutcomeKind::no_game, verdict.reason);
+    case VerdictKind::unavailable:
+      note_("replays: " + verdict.reason);
+      return refused(OutcomeKind::unavailable, "the board cannot replay tapes now; try again later",
+                     unavailable_retry_s);
+    case VerdictKind::cut_short:
+      note_("replays: " + verdict.reason);
+      return refused(OutcomeKind::unavailable, verdict.reason + "; try again later",
+                     unavailable_retry_s);
+    case VerdictKind::games:
+      break;
+  }
+  std::vector<NewGame> games;
+  for (const VerifiedGame& game : verdict.games) games.push_back({game.key, game.name, game.score});
+  try {
+    // The same answer whether the games are new or known: the tape is on the board.
+    return {OutcomeKind::stored, {}, 0, storage_.submit(tape, games, clock_())};
+  } catch (const StorageError& failure) {
+    note_(std::string("database: ") + failure.what());
+    return refused(OutcomeKind::unavailable,
+                   "the board's database is not answering; try again later", unavailable_retry_s);
+  }
+}
+
+}  // namespace board

@@ -1,0 +1,214 @@
+// A tape's way onto the board without sockets: the address's share, the memory for bodies,
+// each verdict's outcome and status, a database that fails, and the routes' refusals.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "board/board_routes.h"
+#include "board/replay_pool.h"
+#include "board/storage_engine.h"
+#include "board/submissions.h"
+#include "platform/tapes/tape.h"
+#include "temp_dir.h"
+
+namespace board {
+namespace {
+
+// Every tape gets the verdict set here at once; none when `full`.
+struct StandInReplays final : Verifier {
+  Verdict verdict{VerdictKind::games, {}, {{"ACE", 350, "key-1"}}};
+  bool full = false;
+  std::optional<std::future<Verdict>> verify(std::string_view) override {
+    if (full) return std::nullopt;
+    std::promise<Verdict> promise;
+    promise.set_value(verdict);
+    return promise.get_future();
+  }
+};
+
+// A database that is down.
+struct DownEngine final : StorageEngine {
+  std::unique_ptr<SubmitTransaction> begin_submission() override { throw StorageError("down"); }
+  std::vector<BoardRow> board(std::int64_t, std::int64_t) override { throw StorageError("down"); }
+  std::optional<std::string> tape(std::int64_t) override { throw StorageError("down"); }
+};
+
+constexpr std::size_t mib = 1 << 20;
+
+class BoardSubmissions : public ::testing::Test {
+ protected:
+  Outcome send(const std::string& address, const std::string& tape) {
+    Outcome refusal{OutcomeKind::stored, {}};
+    const std::optional<Submissions::Permit> permit =
+        submissions_.admit(address, tape.size(), refusal);
+    return permit ? submissions_.submit(tape) : refusal;
+  }
+
+  TempDir dir_;
+  std::unique_ptr<Storage> storage_ = open_storage(dir_.path.string(), "");
+  StandInReplays replays_;
+  RateLimit rate_{2};
+  std::vector<std::string> notes_;
+  Submissions submissions_{*storage_,
+                           replays_,
+                           rate_,
+                           20 * mib,
+                           [] { return 1000; },
+                           [this](std::string_view line) { notes_.emplace_back(line); }};
+};
+
+TEST_F(BoardSubmissions, AVerifiedTapeIsStoredAndTheAddressesShareIsKept) {
+  const Outcome stored = send("10.0.0.1", "0 \"ACE\" enter\n");
+  ASSERT_EQ(stored.kind, OutcomeKind::stored) << stored.reason;
+  EXPECT_EQ(stored.submission.games.at(0).name, "ACE");
+  EXPECT_EQ(storage_->board(10, 0).at(0).submitted_ms, 1000);
+  EXPECT_EQ(send("10.0.0.1", "0 \"ACE\" enter\n").kind, OutcomeKind::stored);
+  const Outcome third = send("10.0.0.1", "0 \"ACE\" enter\n");
+  EXPECT_EQ(third.kind, OutcomeKind::too_many);
+  EXPECT_EQ(third.retry_after_s, 30);
+  EXPECT_EQ(send("10.0.0.2", "0 \"ACE\" enter\n").kind, OutcomeKind::stored);
+}
+
+TEST_F(BoardSubmissions, BodiesHoldTheirShareOfMemoryUntilTheirPermitEnds) {
+  Outcome refusal{OutcomeKind::stored, {}};
+  EXPECT_FALSE(submissions_.admit("a", platform::max_tape_bytes + 1, refusal));
+  EXPECT_EQ(refusal.kind, OutcomeKind::too_large);
+  std::optional<Submissions::Permit> first = submissions_.admit("b", 16 * mib, refusal);
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->max_bytes(), 16 * mib);
+  EXPECT_FALSE(submissions_.admit("c", 8 * mib, refusal));
+  EXPECT_EQ(refusal.kind, OutcomeKind::busy);
+  EXPECT_GT(refusal.retry_after_s, 0);
+  // A body of no declared length may grow to a whole tape: it takes that much.
+  first.reset();
+  const std::optional<Submissions::Permit> unknown = submissions_.admit("d", std::nullopt, refusal);
+  ASSERT_TRUE(unknown);
+  EXPECT_EQ(unknown->max_bytes(), platform::max_tape_bytes);
+  EXPECT_TRUE(submissions_.admit("e", 4 * mib, refusal));
+}
+
+TEST_F(BoardSubmissions, EachVerdictHasItsOutcomeAndStatus) {
+  struct Case {
+    const char* what;
+    Verdict verdict;
+    bool queue_full;
+    OutcomeKind kind;
+    int status;
+    bool retry;
+  };
+  const Case cases[] = {
+      {"a game",
+       {VerdictKind::games, {}, {{"ACE", 350, "k"}}},
+       false,
+       OutcomeKind::stored,
+       201,
+       false},
+      {"no tape",
+       {VerdictKind::not_a_tape, "line 1: \x01", {}},
+       false,
+       OutcomeKind::not_a_tape,
+       400,
+       false},
+      {"no game",
+       {VerdictKind::no_game, "the tape finishes no game", {}},
+       false,
+       OutcomeKind::no_game,
+       422,
+       false},
+      {"replay died",
+       {VerdictKind::cut_short, "the replay crashed", {}},
+       false,
+       OutcomeKind::unavailable,
+       503,
+       true},
+      {"no replays",
+       {VerdictKind::unavailable, "cannot start", {}},
+       false,
+       OutcomeKind::unavailable,
+       503,
+       true},
+      {"queue full", {}, true, OutcomeKind::busy, 503, true},
+  };
+  for (const Case& c : cases) {
+    replays_.verdict = c.verdict;
+    replays_.full = c.queue_full;
+    const Outcome outcome = send(c.what, "0 enter\n");
+    EXPECT_EQ(outcome.kind, c.kind) << c.what;
+    const Response response = BoardRoutes::from_outcome(outcome);
+    EXPECT_EQ(response.status, c.status) << c.what;
+    EXPECT_EQ(response.header_value("Retry-After").has_value(), c.retry) << c.what;
+    EXPECT_EQ(response.body.find('\x01'), std::string::npos) << c.what;
+  }
+}
+
+TEST(BoardSubmissionsDatabase, ADatabaseThatFailsIsTransientAndNoted) {
+  Storage storage(std::make_unique<DownEngine>());
+  StandInReplays replays;
+  RateLimit rate(0);
+  std::vector<std::string> notes;
+  Submissions submissions(
+      storage, replays, rate, mib, [] { return 0; },
+      [&](std::string_view line) { notes.emplace_back(line); });
+  const Outcome outcome = submissions.submit("0 enter\n");
+  EXPECT_EQ(outcome.kind, OutcomeKind::unavailable);
+  EXPECT_GT(outcome.retry_after_s, 0);
+  ASSERT_EQ(notes.size(), 1u);
+  EXPECT_EQ(notes[0], "database: down");
+
+  BoardRoutes routes(storage, submissions, false,
+                     [&](std::string_view line) { notes.emplace_back(line); });
+  for (const char* path : {"/", "/api/board", "/api/tapes/1"}) {
+    Request request{"GET", path, {}, {}, "a", {}, {}};
+    const Routing routing = routes.route(request, std::nullopt);
+    const Response response = routes.answer(routing, request);
+    EXPECT_EQ(response.status, 503) << path;
+    EXPECT_TRUE(response.header_value("Retry-After")) << path;
+  }
+}
+
+TEST(BoardSubmissionsRoutes, RequestsNoRouteTakesAreRefusedBeforeTheirBody) {
+  TempDir dir;
+  const std::unique_ptr<Storage> storage = open_storage(dir.path.string(), "");
+  StandInReplays replays;
+  RateLimit rate(0);
+  Submissions submissions(
+      *storage, replays, rate, mib, [] { return 0; }, [](std::string_view) {});
+  BoardRoutes routes(*storage, submissions, false, [](std::string_view) {});
+  struct Case {
+    const char* method;
+    const char* path;
+    const char* content_type;
+    int status;
+  };
+  const Case cases[] = {
+      {"PUT", "/api/games", "text/plain", 404},
+      {"POST", "/api/board", "text/plain", 404},
+      {"GET", "/nowhere", "", 404},
+      {"POST", "/api/games", "multipart/form-data; boundary=x", 400},
+      {"POST", "/api/games", "text/plain", 0},  // taken: its body may be read
+  };
+  for (const Case& c : cases) {
+    Request head{c.method, c.path, {}, {{"content-type", c.content_type}}, "a", {}, {}};
+    const Routing routing = routes.route(head, 100);
+    if (c.status == 0) {
+      EXPECT_FALSE(routing.refusal) << c.path;
+      EXPECT_TRUE(routing.permit) << c.path;
+      continue;
+    }
+    ASSERT_TRUE(routing.refusal) << c.method << " " << c.path;
+    EXPECT_EQ(routing.refusal->status, c.status) << c.method << " " << c.path;
+    EXPECT_TRUE(routing.refusal->close || c.method == std::string("GET")) << c.path;
+  }
+}
+
+// The queue of tapes that wait for a replay thread is bounded: with no thread to take
+// them, the third of two places is turned away at once.
+TEST(BoardReplayPool, ATapeThatFindsTheQueueFullIsTurnedAway) {
+  ReplayPool pool(0, 2, mib, {"/nonexistent", {}, std::chrono::seconds(1)});
+  EXPECT_TRUE(pool.verify("a"));
+  EXPECT_TRUE(pool.verify("b"));
+  EXPECT_FALSE(pool.verify("c"));
+}
+
+}  // namespace
+}  // namespace board
