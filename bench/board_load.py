@@ -32,6 +32,10 @@ arguments.add_argument("--frames", type=int, default=0,
                        help="games of a pilot's flight of about N frames (default: short games)")
 options = arguments.parse_args()
 options.build_dir = os.path.abspath(options.build_dir)
+# Everything the run writes (the board's folder, the pilot's tape) goes in one
+# temporary folder, removed at the end, also when the run fails.
+scratch = tempfile.TemporaryDirectory(prefix="trench-board-load-", ignore_cleanup_errors=True)
+work = scratch.name
 
 
 def free_port():
@@ -43,7 +47,7 @@ def free_port():
 pilot_lines = None
 if options.frames:
     import subprocess
-    pilot_file = os.path.join(tempfile.mkdtemp(prefix="trench-board-pilot-"), "pilot.tape")
+    pilot_file = os.path.join(work, "pilot.tape")
     subprocess.run([os.path.join(options.build_dir, "trench-tapegen"), "--frames",
                     str(options.frames), pilot_file], check=True, stdout=subprocess.DEVNULL)
     pilot_lines = "".join(l + "\n" for l in open(pilot_file).read().splitlines()[1:-1])
@@ -58,7 +62,6 @@ def tape(n):
     return (f'0 "L{n:05d}" enter\n' + steering).encode()
 
 
-work = tempfile.mkdtemp(prefix="trench-board-load-")
 cluster = database = None
 if options.postgresql:
     import atexit

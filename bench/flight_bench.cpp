@@ -1,6 +1,7 @@
 // Where a flight frame's time goes: one whole frame of the real frame loop against
-// the floor of one page clear and one page copy and against the same frame written
-// plainly, and the frame's drawing steps.
+// the floor of one page clear and one page copy, against the least the frame's own
+// pictures take to store, and against the same frame written plainly; and the frame's
+// drawing steps.
 #include <benchmark/benchmark.h>
 
 #include "devices/devices.h"
@@ -10,6 +11,7 @@
 #include "page_floor.h"
 #include "pilot_platform.h"
 #include "platform/headless/headless_platform.h"
+#include "store_bound_frame.h"
 #include "straightforward_frame.h"
 
 namespace {
@@ -78,6 +80,44 @@ void BM_StraightforwardFrame(benchmark::State& state) {
   time_frames(state, bench::straightforward_flight_loop);
 }
 BENCHMARK(BM_StraightforwardFrame);
+
+// The store-bound limit: the pictures of the flight the frame benchmark flies, each
+// stored as one clear and its runs of colour. Every rebuilt page is checked against
+// the filmed picture, byte for byte, before and after the timing.
+void BM_StoreBoundFrame(benchmark::State& state) {
+  constexpr int pictures = 16;
+  constexpr int frames_apart = 401;
+  using bench::ColourRun;
+  using bench::PictureRuns;
+  const std::vector<PictureRuns> film = bench::film_pilot_flight(pictures, frames_apart);
+  std::vector<std::uint8_t> page(bench::page_bytes);
+  const auto rebuilt_exactly = [&] {
+    for (const PictureRuns& picture : film) {
+      bench::store_picture(page.data(), page.size(), picture);
+      if (page != picture.pixels) return false;
+    }
+    return true;
+  };
+  if (!rebuilt_exactly()) state.SkipWithError("a rebuilt picture differs from the frame's");
+  std::size_t next = 0;
+  for (auto _ : state) {
+    bench::store_picture(page.data(), page.size(), film[next]);
+    benchmark::ClobberMemory();
+    next = next + 1 == film.size() ? 0 : next + 1;
+  }
+  if (!rebuilt_exactly()) state.SkipWithError("a rebuilt picture differs from the frame's");
+  double coloured = 0, runs = 0;
+  for (const PictureRuns& picture : film) {
+    coloured += double(picture.singles.size());
+    for (const auto& runs_of_a_class : picture.runs) {
+      runs += double(runs_of_a_class.size());
+      for (const ColourRun& run : runs_of_a_class) coloured += run.length;
+    }
+  }
+  state.counters["coloured_bytes"] = coloured / double(film.size());
+  state.counters["longer_runs"] = runs / double(film.size());
+}
+BENCHMARK(BM_StoreBoundFrame);
 
 void BM_DrawTrench(benchmark::State& state) {
   FlightScreen s;

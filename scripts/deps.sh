@@ -23,6 +23,13 @@ browser_test_packages=(chromium firefox-esr)
 # A node from elsewhere brings its own npm (and refuses Debian's); Debian's node needs it.
 command -v npm >/dev/null || browser_test_packages+=(npm)
 package_packages=(dpkg-dev file lintian)
+# scripts/bench: Google Benchmark, git for the older commit it compares with, the window
+# steps' virtual X server, keys and screenshots (tests/e2e/window_session.bash) with X's
+# fonts, and PostgreSQL for the board's load.
+bench_packages=(libbenchmark-dev python3 git xvfb xdotool imagemagick xfonts-base postgresql)
+
+# The build that ships: scripts/package, the README's install and scripts/bench make it.
+shipped_build=(-DCMAKE_BUILD_TYPE=Release)
 
 ensure_packages() {
   local missing=()
@@ -65,6 +72,16 @@ build_tree() {
   configure_tree "$dir" cmake -S "$project_dir" -B "$dir" -G Ninja \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
   cmake --build "$dir" -j "$(nproc)"
+}
+
+# build_flags DIR: the build type of a configured folder, its optimisation flags and its
+# compiler, as its CMake cache has them.
+build_flags() {
+  local cache=$1/CMakeCache.txt type flags compiler
+  type=$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$cache")
+  flags=$(sed -n "s/^CMAKE_CXX_FLAGS_${type^^}:[A-Z]*=//p" "$cache")
+  compiler=$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' "$cache")
+  echo "$type ($flags), $("$compiler" --version | head -n1)"
 }
 
 # Configures and builds the WebAssembly folder given as $1 with Debian's emscripten. Its

@@ -1,5 +1,5 @@
 // The game's frame loop against the same frames written plainly (the reference in
-// bench/straightforward_frame.h): a long steered flight, and flights that end in an
+// tests/support/straightforward_frame.h): a long steered flight, and flights that end in an
 // error report or a break mid-frame, must show exactly the same pictures and leave
 // exactly the same state.
 #include <gtest/gtest.h>

@@ -128,11 +128,13 @@ class GraphicsScreen {
     }
     // Plots a row of cells at once, as plot would one by one: pixel (px + i, py) takes
     // colours[i] where mask[i] is 0xFF and keeps its colour where mask[i] is 0. The
-    // colours lie within 0 to 15 and are 0 where the mask is; N is whole 8-byte words.
+    // colours lie within 0 to 15 and are 0 where the mask is; N is whole 16-byte blocks,
+    // each combined as one block (a vector of the compiler's, so that every optimisation
+    // level makes the same few instructions of it).
     template <std::size_t N>
     void plot_row(long px, long py, const std::array<std::uint8_t, N>& colours,
                   const std::array<std::uint8_t, N>& mask) {
-      static_assert(N % 8 == 0);
+      static_assert(N % sizeof(Block) == 0);
       if (py < 0 || py >= height_) return;
       if (px < 0 || px + static_cast<long>(N) > width_) [[unlikely]] {
         for (std::size_t i = 0; i < N; ++i)
@@ -140,18 +142,19 @@ class GraphicsScreen {
         return;
       }
       std::uint8_t* const row = pixels_ + py * width_ + px;
-      for (std::size_t i = 0; i < N; i += 8) {
-        std::uint64_t old_pixels, cell_colours, cells;
-        std::memcpy(&old_pixels, row + i, 8);
-        std::memcpy(&cell_colours, colours.data() + i, 8);
-        std::memcpy(&cells, mask.data() + i, 8);
+      for (std::size_t i = 0; i < N; i += sizeof(Block)) {
+        Block old_pixels, cell_colours, cells;
+        std::memcpy(&old_pixels, row + i, sizeof(Block));
+        std::memcpy(&cell_colours, colours.data() + i, sizeof(Block));
+        std::memcpy(&cells, mask.data() + i, sizeof(Block));
         old_pixels = (old_pixels & ~cells) | cell_colours;
-        std::memcpy(row + i, &old_pixels, 8);
+        std::memcpy(row + i, &old_pixels, sizeof(Block));
       }
     }
 
    private:
     friend class GraphicsScreen;
+    using Block = std::uint8_t __attribute__((vector_size(16)));
     PixelPlotter(std::uint8_t* pixels, long width, long height)
         : pixels_(pixels), width_(width), height_(height) {}
     std::uint8_t* pixels_;

@@ -114,8 +114,8 @@ constexpr std::array<FighterCell, fighter_cell_count> fighter_pixels =
 
 // The same cells row by row, for plotting a row at once: each row's colours and a mask
 // (0xFF where a cell is, 0 where none is, and 0 in the colours there), from dx 2 on,
-// padded to whole 8-byte words.
-constexpr std::size_t fighter_row_bytes = (fighter_columns + 7) / 8 * 8;
+// padded to whole 16-byte blocks.
+constexpr std::size_t fighter_row_bytes = (fighter_columns + 15) / 16 * 16;
 struct FighterRow {
   std::array<std::uint8_t, fighter_row_bytes> colours;
   std::array<std::uint8_t, fighter_row_bytes> mask;

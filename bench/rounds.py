@@ -1,0 +1,158 @@
+# scripts/bench's table: every measure runs once a round, the rounds interleaved, and a
+# ratio is the median of the rounds' own ratios, so a disturbance from other work on the
+# machine moves both sides of a ratio alike.
+#   python3 bench/rounds.py BUILD_DIR WORK_DIR [REFERENCE_BENCH]
+# WORK_DIR holds long.tape (trench-tapegen --frames N); REFERENCE_BENCH is an older
+# commit's flight_bench, whose frame the table compares with today's.
+#
+# To add a figure: a function under @measure that returns it by name (it runs once a
+# round), and a row in ROWS that shows it, or a ratio of two figures of the same round.
+import json
+import os
+import resource
+import statistics
+import subprocess
+import sys
+
+build, work = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+reference_bench = sys.argv[3] if len(sys.argv) > 3 else ""
+frames = int(os.environ.get("TRENCH_BENCH_FRAMES", "100000"))
+rounds = int(os.environ.get("TRENCH_BENCH_ROUNDS", "9"))
+runner = f"{build}/trench-headless"
+
+MEASURES = []
+
+
+def measure(function):
+    MEASURES.append(function)
+    return function
+
+
+def google_benchmark(program, *extra):
+    """One pass of a Google Benchmark program: nanoseconds of processor time an
+    iteration, and the counters, by benchmark name."""
+    out = subprocess.run([program, "--benchmark_format=json", "--benchmark_min_time=0.1", *extra],
+                         capture_output=True, text=True, check=True).stdout
+    results = {}
+    for b in json.loads(out)["benchmarks"]:
+        if "error_message" in b:
+            sys.exit(f"{b['name']}: {b['error_message']}")
+        assert b["time_unit"] == "ns", b["time_unit"]
+        results[b["name"]] = b
+    return results
+
+
+@measure
+def flight_frames():
+    b = google_benchmark(f"{build}/bench/flight_bench")
+    figures = {
+        "frame": b["BM_FlightFrame"]["cpu_time"],
+        "contacts": b["BM_FlightFrame"].get("contacts_per_frame", 0),
+        "floor": b["BM_PageClearAndCopy"]["cpu_time"],
+        "store bound": b["BM_StoreBoundFrame"]["cpu_time"],
+        "straightforward": b["BM_StraightforwardFrame"]["cpu_time"],
+        "trench": b["BM_DrawTrench"]["cpu_time"],
+        "fighter": b["BM_DrawFighter"]["cpu_time"],
+        "advance": b["BM_AdvanceTrench"]["cpu_time"],
+    }
+    if reference_bench:
+        old = google_benchmark(reference_bench, "--benchmark_filter=^BM_FlightFrame$")
+        figures["reference frame"] = old["BM_FlightFrame"]["cpu_time"]
+    return figures
+
+
+def cpu_seconds():
+    used = resource.getrusage(resource.RUSAGE_CHILDREN)
+    return used.ru_utime + used.ru_stime
+
+
+def replay(*extra):
+    """Seconds of processor time (user and system) for the whole process to replay the
+    tape: unlike the time on the clock, it hardly grows when other work shares the machine."""
+    began = cpu_seconds()
+    done = subprocess.run([runner, "--flight-only", "--tape", f"{work}/long.tape", *extra],
+                          cwd=work, capture_output=True, text=True)
+    took = cpu_seconds() - began
+    if done.stdout.splitlines()[-1:] != ["end: esc"]:
+        sys.exit(f"the replay did not end with Esc: {done.stdout[-200:]!r} {done.stderr[-200:]!r}")
+    return took
+
+
+@measure
+def replays():
+    plain = replay()
+    # A fresh file each time: the cost measured is the trace's, not that of dropping the last.
+    trace = f"{work}/trace.jsonl"
+    if os.path.exists(trace):
+        os.remove(trace)
+    traced = replay("--trace", trace)
+    os.remove(trace)
+    return {"replay": plain, "traced": traced}
+
+
+# A row: its name, its value from one round's figures (the median of the rounds is
+# shown), the value's format, and whether the rounds' range is shown beside it.
+def us(ns):
+    return f"{ns / 1000:.2f} us"
+
+
+def times(x):
+    return f"{x:.2f}"
+
+
+def percent(x):
+    return f"{x * 100:.1f} %"
+
+
+def frame_ns(seconds):
+    return seconds * 1e9 / frames
+
+
+ROWS = [
+    ("flight frame, all steps (pilot steering)", lambda f: f["frame"], us, False),
+    ("store-bound limit: its pictures, one clear and their runs", lambda f: f["store bound"], us,
+     False),
+    ("frame / store-bound limit", lambda f: f["frame"] / f["store bound"], times, True),
+    ("floor: page clear + page copy", lambda f: f["floor"], us, False),
+    ("frame / floor", lambda f: f["frame"] / f["floor"], times, True),
+    ("straightforward frame", lambda f: f["straightforward"], us, False),
+    ("frame / straightforward frame", lambda f: f["frame"] / f["straightforward"], times, True),
+    ("  draw_trench", lambda f: f["trench"], us, False),
+    ("  draw_fighter", lambda f: f["fighter"], us, False),
+    ("  advance_trench", lambda f: f["advance"], lambda ns: f"{ns / 1000:.3f} us", False),
+    ("  wall contacts per frame", lambda f: f["contacts"], lambda x: f"{x:.5f}", False),
+    (f"replay of {frames} frames, whole process", lambda f: f["replay"],
+     lambda s: f"{s * 1000:.0f} ms", False),
+    ("replay speed", lambda f: frames / f["replay"], lambda x: f"{x:,.0f} frames/s", False),
+    ("replay's cost beyond its frames", lambda f: frame_ns(f["replay"]) / f["frame"] - 1, percent,
+     True),
+    ("replay with --trace", lambda f: f["traced"], lambda s: f"{s * 1000:.0f} ms", False),
+    ("replay with --trace, speed", lambda f: frames / f["traced"],
+     lambda x: f"{x:,.0f} frames/s", False),
+    ("  cost beyond its frames", lambda f: frame_ns(f["traced"]) / f["frame"] - 1, percent, False),
+    ("  --trace adds to the replay", lambda f: f["traced"] / f["replay"] - 1, percent, True),
+]
+if reference_bench:
+    name = os.environ.get("TRENCH_BENCH_REFERENCE", "the reference commit")
+    ROWS[7:7] = [
+        (f"frame at {name}", lambda f: f["reference frame"], us, False),
+        (f"frame / frame at {name}", lambda f: f["frame"] / f["reference frame"], times, True),
+    ]
+
+samples = []
+for _ in range(rounds):
+    figures = {}
+    for m in MEASURES:
+        figures.update(m())
+    samples.append(figures)
+
+table = []
+for name, value, show, with_range in ROWS:
+    values = [value(s) for s in samples]
+    shown_range = f"{show(min(values))} .. {show(max(values))}" if with_range else ""
+    table.append((name, show(statistics.median(values)), shown_range))
+width = max(len(name) for name, _, _ in table)
+print(f"processor times, medians of {rounds} interleaved rounds (ratios: median of each "
+      "round's own ratio, with the rounds' range)")
+for name, value, shown_range in table:
+    print(f"{name:<{width}}  {value:>18}  {shown_range}")
