@@ -39,6 +39,7 @@ TEST(FlightLoop, FlightWithoutKeysEndsAfterSixtyFiveContacts) {
   EXPECT_FALSE(last.frame.read.has_value());
   EXPECT_EQ(last.g.score, completed);
   EXPECT_EQ(run.d.keyboard.reads(), frames.size() - 1);
+  EXPECT_EQ(run.recorder.game_overs, std::vector<std::size_t>{frames.size()});  // after it, once
   devices::RandomUnit counter;
   for (std::size_t k = 0; k < 58 + 33 * (frames.size() - 1) + 31; ++k) counter.random_unit();
   EXPECT_EQ(run.d.random.state(), counter.state());
@@ -76,6 +77,7 @@ TEST(FlightLoop, EscEndsTheProgramAtTheEndOfItsFrame) {
   ASSERT_EQ(run.run(), FlightRun::End::esc);
   const auto& frames = run.recorder.frames;
   ASSERT_EQ(frames.size(), 6u);
+  EXPECT_TRUE(run.recorder.game_overs.empty());              // Esc is no game over
   EXPECT_EQ(frames[2].frame.key, std::string("\0\x1b", 2));  // an extended key is never Esc
   EXPECT_EQ(frames[5].frame.key, devices::keys::esc);
   EXPECT_EQ(frames[5].g.score, 6.0f);

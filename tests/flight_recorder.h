@@ -41,8 +41,10 @@ class FlightRecorder final : public flight::FlightObserver {
                                 : std::uint8_t{0xFF}});
     if (frame_limit_ && static_cast<int>(frames.size()) == *frame_limit_) throw EnoughFrames{};
   }
+  void flight_ended(flight::Game&) override { game_overs.push_back(frames.size()); }
 
   std::vector<FrameRecord> frames;
+  std::vector<std::size_t> game_overs;  // the frames reported before each game over
 
  private:
   platform::headless::HeadlessPlatform& platform_;

@@ -6,7 +6,6 @@
 
 #include "app/game_run.h"
 #include "board/game_key.h"
-#include "devices/keyboard.h"
 #include "flight/game_state.h"
 #include "platform/forwarding_platform.h"
 #include "platform/headless/headless_platform.h"
@@ -14,42 +13,23 @@
 namespace board {
 namespace {
 
-// What the replay's watchers share: whether the game is past a game over and before
-// the next flight (on the high-score screen, which only a key ends), and its keyboard.
-struct Progress {
-  bool on_high_scores = false;
-  const devices::Keyboard* keyboard = nullptr;
-};
-
-// Ends the replay early in two ways, both through the next key read: when its time is
-// up, and when it waits on the high-score screen with no key queued and none left on the
-// tape (a session sent at its game over ends so; the screen would repaint for ever).
-class Bounds final : public platform::ForwardingPlatform {
+// Ends the replay when its time is up, through the next key read. A session sent at its
+// game over ends on the high-score screen as every replay does: the keyboard ends the
+// run (tape-end) when that screen finds no key queued and none left on the tape.
+class TimeBound final : public platform::ForwardingPlatform {
  public:
-  Bounds(platform::headless::HeadlessPlatform& inner, std::size_t tape_entries,
-         const Progress& progress, std::chrono::steady_clock::duration time)
-      : ForwardingPlatform(inner),
-        headless_(inner),
-        tape_entries_(tape_entries),
-        progress_(progress),
-        end_(std::chrono::steady_clock::now() + time) {}
+  TimeBound(platform::Platform& inner, std::chrono::steady_clock::duration time)
+      : ForwardingPlatform(inner), end_(std::chrono::steady_clock::now() + time) {}
 
   platform::InputState poll_input(std::uint64_t read, platform::InputSink& sink) override {
     if (out_of_time()) return platform::InputState::read_limit;
-    const platform::InputState state = ForwardingPlatform::poll_input(read, sink);
-    if (state == platform::InputState::more && progress_.on_high_scores &&
-        headless_.tape_entries_released() == tape_entries_ && progress_.keyboard->queued() == 0) {
-      tape_done_ = true;
-      return platform::InputState::read_limit;
-    }
-    return state;
+    return ForwardingPlatform::poll_input(read, sink);
   }
   platform::InputState wait_input(platform::InputSink& sink) override {
     if (out_of_time()) return platform::InputState::read_limit;
     return ForwardingPlatform::wait_input(sink);
   }
   bool expired() const { return expired_; }
-  bool tape_done() const { return tape_done_; }
 
  private:
   // The clock is read once every so many reads: a read costs far less than reading it.
@@ -58,27 +38,18 @@ class Bounds final : public platform::ForwardingPlatform {
     if (++reads_ % reads_per_look == 0 && std::chrono::steady_clock::now() > end_) expired_ = true;
     return expired_;
   }
-  platform::headless::HeadlessPlatform& headless_;
-  const std::size_t tape_entries_;
-  const Progress& progress_;
   std::chrono::steady_clock::time_point end_;
   unsigned reads_ = 0;
   bool expired_ = false;
-  bool tape_done_ = false;
 };
 
-// Takes the name and the score at every game over: the frame that ends a flight makes no read.
+// Takes the name and the score at every game over.
 class GameOvers final : public flight::FlightObserver {
  public:
-  GameOvers(const platform::headless::HeadlessPlatform& platform, Progress& progress)
-      : platform_(platform), progress_(progress) {}
-  void flight_started(flight::Game&) override { progress_.on_high_scores = false; }
-  void frame_ended(flight::Game& game) override {
-    if (game.frame.read) return;
+  explicit GameOvers(const platform::headless::HeadlessPlatform& platform) : platform_(platform) {}
+  void flight_ended(flight::Game& game) override {
     ends.push_back({game.state.player_name, static_cast<std::int64_t>(game.state.score),
                     platform_.tape_entries_released()});
-    progress_.on_high_scores = true;
-    progress_.keyboard = &game.devices.keyboard;
   }
 
   struct End {
@@ -90,7 +61,6 @@ class GameOvers final : public flight::FlightObserver {
 
  private:
   const platform::headless::HeadlessPlatform& platform_;
-  Progress& progress_;
 };
 
 Verdict refused(VerdictKind kind, std::string reason) { return {kind, std::move(reason), {}}; }
@@ -99,9 +69,8 @@ Verdict replay(const platform::Tape& tape, const platform::MemoryFiles::Files& d
                const ReplayBounds& bounds) {
   platform::MemoryFiles files(defaults);
   platform::headless::HeadlessPlatform headless(tape, bounds.max_reads, &files);
-  Progress progress;
-  Bounds bounded(headless, tape.size(), progress, bounds.max_time);
-  GameOvers game_overs(headless, progress);
+  TimeBound bounded(headless, bounds.max_time);
+  GameOvers game_overs(headless);
   app::GameRun run(bounded, &game_overs);
   const devices::RunResult result = run.play(app::Play::cycle);
   if (bounded.expired()) {
@@ -112,7 +81,7 @@ Verdict replay(const platform::Tape& tape, const platform::MemoryFiles::Files& d
                 std::chrono::duration_cast<std::chrono::seconds>(bounds.max_time).count()) +
             " s without ending");
   }
-  if (result.outcome == devices::Outcome::read_limit && !bounded.tape_done()) {
+  if (result.outcome == devices::Outcome::read_limit) {
     return refused(VerdictKind::no_game, "the replay made " + std::to_string(bounds.max_reads) +
                                              " key reads without ending");
   }

@@ -77,6 +77,10 @@ void report_frame(Game& game) {
   if (game.observer != nullptr) game.observer->frame_ended(game);
 }
 
+void report_game_over(Game& game) {
+  if (game.observer != nullptr) game.observer->flight_ended(game);
+}
+
 void end_on_esc(Game& game) {
   game.check_break();
   if (game.state.last_key == devices::keys::esc) throw devices::ProgramEnd{devices::Ending::esc};
@@ -115,6 +119,7 @@ void flight_loop(Game& game) {
     game.check_break();
     if (game.state.shield < 0) {
       report_frame(game);
+      report_game_over(game);
       return;
     }
     advance_trench(game);

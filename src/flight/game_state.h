@@ -41,11 +41,14 @@ struct FrameReport {
 
 class Game;
 
-// Told about every flight frame when it ends (after its score step, or at the game-over test).
+// Told of every flight: its start, each frame when it ends (after its score step, or at
+// the game-over test), and the game over, after that last frame. Each call does nothing
+// unless an observer says otherwise.
 class FlightObserver {
  public:
-  virtual void flight_started(Game& game) = 0;
-  virtual void frame_ended(Game& game) = 0;
+  virtual void flight_started(Game& /*game*/) {}
+  virtual void frame_ended(Game& /*game*/) {}
+  virtual void flight_ended(Game& /*game*/) {}  // the shield is gone: the game is over
 
  protected:
   ~FlightObserver() = default;

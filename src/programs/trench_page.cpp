@@ -69,13 +69,10 @@ EM_JS(void, page_game_ended, (int status, const char* how, const char* problem),
 EM_JS(void, page_game_over, (), { Module.trenchPage.gameOver(); });
 // clang-format on
 
-// Tells the page of every game over: the flight frame that makes no key read.
+// Tells the page of every game over.
 class GameOvers final : public flight::FlightObserver {
  public:
-  void flight_started(flight::Game&) override {}
-  void frame_ended(flight::Game& game) override {
-    if (!game.frame.read) page_game_over();
-  }
+  void flight_ended(flight::Game&) override { page_game_over(); }
 };
 
 std::optional<std::string> page_text(const char* name, int index = -1) {

@@ -13,10 +13,7 @@ class GameOverSender final : public flight::FlightObserver {
   GameOverSender(const devices::SessionTape& tape, BoardSender& sender, BoardSender::Report report)
       : tape_(tape), sender_(sender), report_(std::move(report)) {}
 
-  void flight_started(flight::Game&) override {}
-  // The frame that ends the flight is the one that makes no key read.
-  void frame_ended(flight::Game& game) override {
-    if (game.frame.read) return;
+  void flight_ended(flight::Game&) override {
     if (tape_.too_long()) {
       report_("the tape of this session is too long for the board; it is not sent");
       return;
