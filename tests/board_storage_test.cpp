@@ -53,6 +53,29 @@ TEST_F(BoardStorage, ATapeSentAgainOrLongerAddsOnlyItsNewGames) {
   EXPECT_EQ(board[1].submitted_ms, 1000);
 }
 
+TEST_F(BoardStorage, AKnownFlightSentUnderAnotherNameIsAnsweredAsTheFirstFlyers) {
+  const auto storage = open();
+  storage->submit("best", std::vector{game("best", "BEST", 900)}, 1);
+  const Submission first = storage->submit("long", std::vector{game("flight", "LONG", 400)}, 2);
+  const std::vector<std::string> before = names_in_order(*storage);
+  const Submission copy = storage->submit("copy", std::vector{game("flight", "COPY1", 400)}, 3);
+  EXPECT_FALSE(copy.added);
+  EXPECT_EQ(copy.tape, first.tape);
+  ASSERT_EQ(copy.games.size(), 1u);
+  EXPECT_EQ(copy.games[0].name, "LONG");
+  EXPECT_EQ(copy.games[0].rank, 2);
+  EXPECT_EQ(copy.games[0].id, first.games.at(0).id);
+  EXPECT_TRUE(copy.games[0].known);
+  EXPECT_FALSE(first.games[0].known);
+  EXPECT_EQ(names_in_order(*storage), before);
+  // The same flight twice in one session (the random sequence come round again) is one game.
+  const Submission twice = storage->submit(
+      "twice", std::vector{game("again", "ONE", 5), game("again", "TWO", 5)}, 4);
+  EXPECT_EQ(twice.games.at(1).name, "ONE");
+  EXPECT_EQ(twice.games.at(1).id, twice.games.at(0).id);
+  EXPECT_EQ(storage->board(10, 0).size(), 3u);
+}
+
 TEST_F(BoardStorage, BestFirstTiesByTheEarlierSubmissionInPages) {
   const auto storage = open();
   storage->submit("a", std::vector{game("a", "LOW", 100)}, 1);

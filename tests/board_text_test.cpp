@@ -39,10 +39,11 @@ TEST(BoardText, NamesAndTheirEscapes) {
 }
 
 TEST(BoardText, TheApisAnswersInTheirShapes) {
-  const Submission submission{7, true, {{"ACE", 350, 2}, {"<b>", 12, 9}}};
+  const Submission submission{7, true, {{"ACE", 350, 2, 40, false}, {"<b>", 12, 9, 3, true}}};
   EXPECT_EQ(submission_json(submission),
-            "{\"tape\":7,\"games\":[{\"name\":\"ACE\",\"score\":350,\"rank\":2},"
-            "{\"name\":\"\\u003cb\\u003e\",\"score\":12,\"rank\":9}]}");
+            "{\"tape\":7,\"games\":[{\"name\":\"ACE\",\"score\":350,\"rank\":2,\"id\":40,"
+            "\"known\":false},{\"name\":\"\\u003cb\\u003e\",\"score\":12,\"rank\":9,\"id\":3,"
+            "\"known\":true}]}");
   const std::vector<BoardRow> rows = {{1, "ACE", 350, 7, 0}, {2, "B\"", 12, 8, 1'000}};
   EXPECT_EQ(board_json(rows),
             "[{\"rank\":1,\"name\":\"ACE\",\"score\":350,\"tape\":7,"

@@ -52,6 +52,33 @@ TEST(BoardVerify, ALongerTapeOfTheSessionKnowsItsEarlierGamesByTheSameKey) {
   EXPECT_EQ(verify("0 \"ACE\" enter\n350 esc\n351 \"B\"\n").games.at(0).key, first.games[0].key);
 }
 
+// A game is its flight: what happens before the flight and keys it reads to no effect
+// are no part of it, but where in its session it starts is (the random sequence runs on).
+TEST(BoardVerify, AGameIsKnownByItsFlightNotByTheNameTypedBeforeIt) {
+  const std::string flown = verify("0 \"LONG\" enter\n40 up\n90 left left\n").games.at(0).key;
+  struct Case {
+    const char* what;
+    std::string_view tape;
+    std::size_t game;
+    bool same;
+  };
+  const Case cases[] = {
+      {"renamed", "0 \"COPY1\" enter\n40 up\n90 left left\n", 0, true},
+      {"renamed with its line edited", "0 \"LONGX\" backspace home \"A\" enter\n40 up\n90 left left\n",
+       0, true},
+      {"keys that steer nothing added", "0 \"LONG\" enter\n40 up\n60 \"x\" f1\n90 left left\n", 0,
+       true},
+      {"one key later", "0 \"LONG\" enter\n41 up\n90 left left\n", 0, false},
+      {"the same keys a game later", "0 \"A\" enter\n350 esc\n351 \"LONG\" enter\n391 up\n441 left left\n",
+       1, false},
+  };
+  for (const Case& c : cases) {
+    const Verdict verdict = verify(c.tape);
+    ASSERT_EQ(verdict.games.size(), c.game + 1) << c.what << ": " << verdict.reason;
+    EXPECT_EQ(verdict.games[c.game].key == flown, c.same) << c.what;
+  }
+}
+
 TEST(BoardVerify, AnEditedKeyGivesTheEditedFlightsScore) {
   const Verdict plain = verify("0 \"ACE\" enter\n");
   const Verdict steered = verify("0 \"ACE\" enter\n40 up\n");

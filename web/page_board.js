@@ -90,8 +90,10 @@ window.trenchBoard = function (page, query) {
         if (answer.status === 200 || answer.status === 201) {
           const games = JSON.parse(text).games;
           const last = games[games.length - 1];
-          say(last ? `Sent: rank ${last.rank} on the board, ${last.name} with ${last.score}.`
-                   : 'Sent: the board already has these games.');
+          // A flight already on the board stays its first flyer's, whatever name it was sent under.
+          say(!last ? 'Sent: the board already has these games.'
+              : last.known ? `Sent: rank ${last.rank} on the board, flown first by ${last.name} with ${last.score}.`
+              : `Sent: rank ${last.rank} on the board, ${last.name} with ${last.score}.`);
         } else if (answer.status === 400 || answer.status === 422) {
           say('The board refused the tape: ' + text.split('\n')[0]);
         } else {

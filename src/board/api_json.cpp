@@ -10,6 +10,7 @@ std::string submission_json(const Submission& submission) {
     const PostedGame& game = submission.games[i];
     json += (i == 0 ? "{" : ",{") + std::string("\"name\":") + json_string(utf8_name(game.name)) +
             ",\"score\":" + std::to_string(game.score) + ",\"rank\":" + std::to_string(game.rank) +
+            ",\"id\":" + std::to_string(game.id) + ",\"known\":" + (game.known ? "true" : "false") +
             "}";
   }
   return json + "]}";

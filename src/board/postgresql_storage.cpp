@@ -193,9 +193,9 @@ class PostgresqlSubmission final : public SubmitTransaction {
 
   std::optional<KnownGame> find_game(std::string_view key) override {
     const Result found =
-        run(db_, "SELECT id, tape_id FROM games WHERE game_key = $1", Parameters().bytes(key));
+        run(db_, "SELECT id, tape_id, name FROM games WHERE game_key = $1", Parameters().bytes(key));
     if (found.rows() == 0) return std::nullopt;
-    return KnownGame{found.whole(0, 0), found.whole(0, 1)};
+    return KnownGame{found.whole(0, 0), found.whole(0, 1), found.bytes(0, 2)};
   }
   std::int64_t add_tape(std::string_view body, std::int64_t now_ms) override {
     return run(db_, "INSERT INTO tapes (body, submitted_ms) VALUES ($1, $2::BIGINT) RETURNING id",

@@ -127,10 +127,10 @@ class SqliteSubmission final : public SubmitTransaction {
       : hold_(write_lock), db_(db), transaction_(db) {}
 
   std::optional<KnownGame> find_game(std::string_view key) override {
-    Statement find(db_, "SELECT id, tape_id FROM games WHERE game_key = ?");
+    Statement find(db_, "SELECT id, tape_id, name FROM games WHERE game_key = ?");
     find.bind_bytes(1, key);
     if (!find.step()) return std::nullopt;
-    return KnownGame{find.integer(0), find.integer(1)};
+    return KnownGame{find.integer(0), find.integer(1), find.bytes(2)};
   }
   std::int64_t add_tape(std::string_view body, std::int64_t now_ms) override {
     Statement(db_, "INSERT INTO tapes (body, submitted_ms) VALUES (?, ?)")

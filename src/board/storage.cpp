@@ -19,19 +19,27 @@ Submission Storage::submit(std::string_view tape, std::span<const NewGame> games
   const std::unique_ptr<SubmitTransaction> transaction = engine_->begin_submission();
   std::vector<std::optional<KnownGame>> known;
   for (const NewGame& game : games) known.push_back(transaction->find_game(game.key));
+  const std::vector<std::optional<KnownGame>> before = known;
   const bool any_new = std::ranges::any_of(known, [](const auto& game) { return !game; });
   Submission submission{known.empty() ? 0 : known.back().value_or(KnownGame{}).tape, any_new, {}};
   if (any_new) {
     submission.tape = transaction->add_tape(tape, now_ms);
     for (std::size_t i = 0; i < games.size(); ++i) {
-      if (!known[i]) {
-        known[i] = {transaction->add_game(games[i], submission.tape, now_ms), submission.tape};
-      }
+      if (known[i]) continue;
+      // A flight flown twice in one session is one game, the first time's.
+      const auto same = std::ranges::find_if(games.first(i), [&](const NewGame& earlier) {
+        return earlier.key == games[i].key;
+      });
+      known[i] = same != games.begin() + static_cast<std::ptrdiff_t>(i)
+                     ? known[static_cast<std::size_t>(same - games.begin())]
+                     : KnownGame{transaction->add_game(games[i], submission.tape, now_ms),
+                                 submission.tape, games[i].name};
     }
   }
   for (std::size_t i = 0; i < games.size(); ++i) {
-    submission.games.push_back(
-        {games[i].name, games[i].score, transaction->rank_of(games[i].score, known[i]->id)});
+    submission.games.push_back({known[i]->name, games[i].score,
+                                transaction->rank_of(games[i].score, known[i]->id), known[i]->id,
+                                before[i].has_value()});
   }
   transaction->commit();
   return submission;

@@ -21,9 +21,11 @@ struct NewGame {
 };
 
 struct PostedGame {
-  std::string name;
+  std::string name;  // whoever flew it first
   std::int64_t score;
   std::int64_t rank;  // 1 for the best; ties go to the earlier submission
+  std::int64_t id;    // the game's entry
+  bool known;         // on the board before this tape came
 };
 
 struct Submission {
@@ -55,7 +57,8 @@ class Storage {
   Storage& operator=(const Storage&) = delete;
 
   // Stores the tape with the games that are not known yet, in one transaction; a tape
-  // whose games are all known is not stored again.
+  // whose games are all known is not stored again. A known game is answered as it is on
+  // the board: with the name of whoever flew it first.
   Submission submit(std::string_view tape, std::span<const NewGame> games, std::int64_t now_ms);
   // Best first, ties by the earlier submission.
   std::vector<BoardRow> board(std::int64_t limit, std::int64_t offset);

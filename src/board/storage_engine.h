@@ -14,10 +14,11 @@
 
 namespace board {
 
-// A game already on the board: its row and the tape that brought it.
+// A game already on the board: its row, the tape that brought it and its first flyer's name.
 struct KnownGame {
   std::int64_t id;
   std::int64_t tape;
+  std::string name;
 };
 
 // One submission's transaction; submissions take turns (across every board process that

@@ -43,24 +43,26 @@ class TimeBound final : public platform::ForwardingPlatform {
   bool expired_ = false;
 };
 
-// Takes the name and the score at every game over.
+// Takes the name, the score and the flight's key at every game over.
 class GameOvers final : public flight::FlightObserver {
  public:
-  explicit GameOvers(const platform::headless::HeadlessPlatform& platform) : platform_(platform) {}
+  void flight_started(flight::Game& game) override {
+    flight_.emplace(game.devices.random.state());
+    frames_ = 0;
+  }
+  void frame_ended(flight::Game& game) override {
+    if (game.frame.read) flight_->frame_read(frames_++, game.frame.key);
+  }
   void flight_ended(flight::Game& game) override {
-    ends.push_back({game.state.player_name, static_cast<std::int64_t>(game.state.score),
-                    platform_.tape_entries_released()});
+    const auto score = static_cast<std::int64_t>(game.state.score);
+    ends.push_back({game.state.player_name, score, flight_->game_key(score)});
   }
 
-  struct End {
-    std::string name;
-    std::int64_t score;
-    std::size_t entries;
-  };
-  std::vector<End> ends;
+  std::vector<VerifiedGame> ends;
 
  private:
-  const platform::headless::HeadlessPlatform& platform_;
+  std::optional<FlightKey> flight_;
+  std::uint64_t frames_ = 0;
 };
 
 Verdict refused(VerdictKind kind, std::string reason) { return {kind, std::move(reason), {}}; }
@@ -70,7 +72,7 @@ Verdict replay(const platform::Tape& tape, const platform::MemoryFiles::Files& d
   platform::MemoryFiles files(defaults);
   platform::headless::HeadlessPlatform headless(tape, bounds.max_reads, &files);
   TimeBound bounded(headless, bounds.max_time);
-  GameOvers game_overs(headless);
+  GameOvers game_overs;
   app::GameRun run(bounded, &game_overs);
   const devices::RunResult result = run.play(app::Play::cycle);
   if (bounded.expired()) {
@@ -92,11 +94,7 @@ Verdict replay(const platform::Tape& tape, const platform::MemoryFiles::Files& d
     }
     return refused(VerdictKind::no_game, "the tape finishes no game");
   }
-  Verdict verdict{VerdictKind::games, {}, {}};
-  for (std::size_t i = 0; i < game_overs.ends.size(); ++i) {
-    const GameOvers::End& end = game_overs.ends[i];
-    verdict.games.push_back({end.name, end.score, game_key(tape, end.entries, i)});
-  }
+  Verdict verdict{VerdictKind::games, {}, std::move(game_overs.ends)};
   return verdict;
 }
 

@@ -1,7 +1,7 @@
 // Verification by replay: a submitted tape played from the program's start on the
 // default title picture and score table, as trench-headless plays it, within bounds on
 // key reads and time. Only what the replay shows is kept: the name typed and the score
-// flown at each game over, and the tape's entries up to it, which identify the game.
+// flown at each game over, and the flight's key (game_key.h), which identifies the game.
 #pragma once
 
 #include <chrono>
@@ -17,7 +17,7 @@ namespace board {
 struct VerifiedGame {
   std::string name;  // the game's bytes (code page 437)
   std::int64_t score;
-  std::string key;  // a digest of the tape's entries released up to its game over
+  std::string key;  // what identifies the game: its flight (FlightKey)
 };
 
 enum class VerdictKind : std::uint8_t {

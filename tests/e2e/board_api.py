@@ -79,6 +79,13 @@ for tape_bytes in (steered, edited):
         fail(f"a steered tape: {status} {body!r} vs {headless_games(build_dir, work, tape_bytes)}")
 if headless_games(build_dir, work, steered) == headless_games(build_dir, work, edited):
     fail("the edited key changed nothing: the test proves nothing")
+# A renamed copy of a flight is its first flyer's game, and the board stays as it was.
+before = board.board()
+status, _, body = board.submit(steered.replace(b'"EDIT"', b'"COPY1"', 1))
+if status != 201 or [(g["name"], g["known"]) for g in json.loads(body)["games"]] != [("EDIT", True)]:
+    fail(f"a renamed copy: {status} {body!r}")
+if board.board() != before:
+    fail(f"a renamed copy changed the board: {board.board()}")
 status, _, body = board.submit(json.dumps({"name": "CHEAT", "score": 999999, "tape": "0 enter"}),
                                {"Content-Type": "application/json"})
 expect(status, body, 400, "line 1: a line must start with a read number", "a JSON claim")
@@ -103,9 +110,11 @@ cases = [
     ("a tape of 16 MiB and a byte", padded + b"\n", 413, "the tape is larger than 16777216 bytes"),
     ("a flight that never ends", never, 422, "the replay made 20000 key reads without ending"),
     ("binary garbage", garbage, 400, "line 1: "),
-    ("a <script> name", b'0 "<script>alert(1)</script>" enter\n', 201, '{"tape":'),
-    ("control bytes in a name", b'0 char:1 char:9 char:127 char:200 "A" enter\n', 201, '{"tape":'),
-    ("a SQL-looking name", b"0 \"Robert'); DROP TABLE games;--\" enter\n", 201, '{"tape":'),
+    # (each its own flight: a flight already on the board keeps its first flyer's name)
+    ("a <script> name", b'0 "<script>alert(1)</script>" enter\n41 up\n', 201, '{"tape":'),
+    ("control bytes in a name", b'0 char:1 char:9 char:127 char:200 "A" enter\n42 up\n', 201,
+     '{"tape":'),
+    ("a SQL-looking name", b"0 \"Robert'); DROP TABLE games;--\" enter\n43 up\n", 201, '{"tape":'),
 ]
 for what, tape_bytes, want_status, want_text in cases:
     status, _, body = board.submit(tape_bytes)
