@@ -3,68 +3,102 @@
 
     check_includes.py SRC_DIR
 
-Every folder of SRC_DIR is a layer (the folders of src/platform: the shared platform
-code, and each backend a layer of its own), and LAYERS says which layers each may
-include; the programs' entries (programs/) may include every layer.
-A folder with no row fails too, so that every new folder is given its place."""
+Every folder of SRC_DIR is a layer, and so is every folder of SRC_DIR/platform (the
+files directly in platform/ are the layer 'platform'); LAYERS says which layers each one
+may include. Both "..." and <...> includes count when they name a file under one of the
+source folders. The rows themselves must not form a loop, and a folder with no row fails
+too, so that every new folder is given its place."""
 import pathlib
 import re
 import sys
 
 # The layer of each folder, and the layers its files may include (their own included).
 LAYERS = {
-    'platform': {'platform'},
-    'native': {'platform'},
-    'png': {'platform'},
-    'headless': {'platform', 'native'},
-    'sdl': {'platform', 'native', 'png'},
-    'web': {'platform'},
-    'devices': {'platform'},
+    # The platform's shared code, from the bottom: the file store, the PC's key strings,
+    # the interface, tapes, pictures and sound, and the input host over them.
+    'platform/files': set(),
+    'platform/keys': set(),
+    'platform': {'platform/files'},
+    'platform/tapes': {'platform', 'platform/files', 'platform/keys'},
+    'platform/picture': {'platform', 'platform/files'},
+    'platform/sound': {'platform'},
+    'platform/input': {'platform', 'platform/keys', 'platform/picture', 'platform/tapes'},
+    # The backends and the system's services.
+    'platform/native': {'platform/files'},
+    'platform/png': {'platform'},
+    'platform/headless': {'platform', 'platform/files', 'platform/native', 'platform/tapes'},
+    'platform/sdl': {'platform', 'platform/files', 'platform/input', 'platform/keys',
+                     'platform/native', 'platform/picture', 'platform/png', 'platform/sound',
+                     'platform/tapes'},
+    'platform/web': {'platform', 'platform/files', 'platform/input', 'platform/keys',
+                     'platform/picture', 'platform/sound', 'platform/tapes'},
+    # The devices on the platform's interface, and the game on the devices.
+    'devices': {'platform', 'platform/files', 'platform/keys', 'platform/tapes'},
     'flight': {'devices'},
     'front': {'devices'},
     'cycle': {'flight', 'front', 'devices'},
-    'settings': {'platform', 'native'},
+    # What wires the game into programs.
+    'settings': {'platform/files', 'platform/input', 'platform/native', 'platform/picture'},
     'app': {'cycle', 'flight', 'front', 'devices', 'platform'},
-    'desktop': {'app', 'flight', 'front', 'devices', 'platform', 'settings', 'native', 'sdl'},
-    'runner': {'app', 'cycle', 'flight', 'front', 'devices', 'platform', 'native', 'png',
-               'headless'},
-    'submit': {'flight', 'front', 'devices', 'platform', 'native'},
-    'board': {'runner', 'app', 'cycle', 'flight', 'front', 'devices', 'platform', 'native',
-              'headless'},
+    'desktop': {'app', 'flight', 'settings', 'platform/native', 'platform/picture',
+                'platform/sdl'},
+    'runner': {'app', 'devices', 'flight', 'platform', 'platform/files', 'platform/headless',
+               'platform/native', 'platform/picture', 'platform/png', 'platform/tapes'},
+    'submit': {'devices', 'flight', 'platform', 'platform/files', 'platform/native',
+               'platform/tapes'},
+    'board': {'runner', 'app', 'devices', 'flight', 'front', 'platform', 'platform/files',
+              'platform/headless', 'platform/input', 'platform/native', 'platform/tapes'},
 }
-LAYERS['programs'] = set(LAYERS)
-# The folders of src/platform that are backends; every other one is shared platform code.
-BACKENDS = {'native', 'png', 'headless', 'sdl', 'web'}
+LAYERS['programs'] = set(LAYERS)  # every program's entry may wire any layer
 
-INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.MULTILINE)
+INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^">]+)[">]', re.MULTILINE)
+TOP_FOLDERS = {layer.split('/')[0] for layer in LAYERS}
 
 
 def layer_of(path):
-    """The layer of a path relative to the source folder; None for a program's main."""
+    """The layer of a path relative to the source folder; None outside every folder."""
     parts = pathlib.PurePosixPath(path).parts
     if len(parts) < 2:
         return None
-    if parts[0] == 'platform':
-        return parts[1] if len(parts) > 2 and parts[1] in BACKENDS else 'platform'
+    if parts[0] == 'platform' and len(parts) > 2:
+        return 'platform/' + parts[1]
     return parts[0]
 
 
+def loops(layers):
+    """Every row that can reach itself through the others: the table must be a ladder."""
+    found = []
+    for start in layers:
+        seen, todo = set(), list(layers[start])
+        while todo:
+            layer = todo.pop()
+            if layer == start:
+                found.append(start)
+                break
+            if layer not in seen:
+                seen.add(layer)
+                todo.extend(layers.get(layer, ()))
+    return found
+
+
 def check(src):
-    problems = []
+    problems = [f'{__file__}: the layer {layer} can reach itself through the rows'
+                for layer in loops(LAYERS) if layer != 'programs']
     for file in sorted(src.rglob('*')):
         if file.suffix not in ('.h', '.cpp') or not file.is_file():
             continue
         relative = file.relative_to(src).as_posix()
         layer = layer_of(relative)
         if layer is None:
+            problems.append(f'{relative}: a file outside every folder of src')
             continue
         if layer not in LAYERS:
-            problems.append(f'{relative}: src/{relative.split("/")[0]} has no layer in {__file__}')
+            problems.append(f'{relative}: src/{layer} has no layer in {__file__}')
             continue
         allowed = LAYERS[layer] | {layer}
         for line_number, target in enumerate_includes(file):
-            if '/' not in target:
-                continue  # beside the file itself
+            if target.split('/')[0] not in TOP_FOLDERS or '/' not in target:
+                continue  # a library's header, or one beside the file itself
             target_layer = layer_of(target)
             if target_layer not in allowed:
                 problems.append(f'{relative}:{line_number}: the {layer} layer includes '
@@ -75,7 +109,7 @@ def check(src):
 def enumerate_includes(file):
     text = file.read_text(encoding='utf-8', errors='replace')
     for match in INCLUDE.finditer(text):
-        yield text.count('\n', 0, match.start()) + 1, match.group(1)
+        yield text.count('\n', 0, match.start()) + 1, match.group(2)
 
 
 def main():
