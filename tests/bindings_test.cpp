@@ -168,6 +168,11 @@ TEST(Bindings, AKeyGivesItsBindingAndTypesItsCharacterWhileALineIsEntered) {
       {"Space bound is Enter", wasd, press(SDL_SCANCODE_SPACE), false, Kind::stroke, "\r"},
       {"Space bound types in a line", wasd, press(SDL_SCANCODE_SPACE), true, Kind::none, ""},
       {"Enter replaced", wasd, press(SDL_SCANCODE_RETURN), false, Kind::none, ""},
+      {"F9 mutes, and gives the game nothing", defaults, press(SDL_SCANCODE_F9), false, Kind::mute,
+       ""},
+      {"F9 mutes in a line too: it types nothing", defaults, press(SDL_SCANCODE_F9), true,
+       Kind::mute, ""},
+      {"F8 is still the game's", defaults, press(SDL_SCANCODE_F8), true, Kind::stroke, {'\0', 66}},
   };
   for (const Case& c : cases) {
     const KeyAction action = key_action(c.event, c.bindings, c.typing_line);

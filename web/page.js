@@ -37,6 +37,18 @@
   // The address's parameters that are not settings.
   const pageParameters = ['tape', 'flight-only', 'board'];
 
+  // The settings the player chose on the page (the settings panel, the mute key): kept
+  // in this browser as the lines of a settings file, name -> value.
+  const keptKey = 'trench settings';
+  const kept = (() => {
+    try {
+      const lines = JSON.parse(localStorage.getItem(keptKey) || '{}');
+      return lines && typeof lines === 'object' && !Array.isArray(lines) ? lines : {};
+    } catch (failure) {
+      return {};  // storage blocked, or nothing readable: none
+    }
+  })();
+
   const page = {
     // ?tape=URL replays a tape; ?flight-only flies one flight alone, as --flight-only does.
     tapeAddress: query.get('tape'),
@@ -47,6 +59,17 @@
     // ?steer-up=W&steer-left=A,Left binds W and A as on the desktop.
     settingNames: [],
     settingValues: [],
+    kept,
+    // Keeps a setting line for the next visits (where the browser lets the page keep any).
+    keepSetting(name, value) {
+      if (value === null) delete kept[name];
+      else kept[name] = value;
+      try {
+        localStorage.setItem(keptKey, JSON.stringify(kept));
+      } catch (failure) {
+        // storage blocked: it holds for this visit
+      }
+    },
 
     // Fetches the tape, keeping at most limit + 1 bytes: their count, -1 when there is no
     // tape to replay, -2 when it could not be fetched (tapeProblem says why).
@@ -136,6 +159,12 @@
       notes: 0,  // notes scheduled since the sound started
       // Called at every key: makes the output once, and asks again while the browser
       // holds it back. Without it the notes are timed all the same, unheard.
+      gain: 0,
+      // The output's level: the volume, or 0 while muted.
+      setGain(gain) {
+        this.gain = gain;
+        if (this.output) this.output.gain.value = gain;
+      },
       start(gain) {
         if (!this.available) return;
         if (this.context) {
@@ -210,6 +239,12 @@
     },
   };
 
+  // The kept settings first, so that the address's own win over them.
+  for (const [name, value] of Object.entries(kept)) {
+    if (query.has(name) || typeof value !== 'string') continue;
+    page.settingNames.push(name);
+    page.settingValues.push(value);
+  }
   for (const [name, value] of query) {
     if (pageParameters.includes(name)) continue;
     page.settingNames.push(name);

@@ -10,7 +10,7 @@ namespace desktop {
 
 namespace {
 settings::WindowPlace window_place(const platform::sdl::WindowState& state) {
-  return {state.full_screen, {state.width, state.height}};
+  return {state.full_screen, {state.width, state.height}, state.muted};
 }
 }  // namespace
 
@@ -24,6 +24,8 @@ platform::sdl::SdlOptions sdl_options(const settings::Settings& settings) {
           .repeat_delay_ms = settings.repeat_delay_ms,
           .repeat_per_s = settings.repeat_per_s,
           .pause_unfocused = settings.pause_unfocused,
+          .volume = settings.volume,
+          .muted = settings.muted,
           .bindings = settings.bindings,
           .test_controller = settings.test_controller,
           .icon = {flight::window_icon_side, flight::window_icon_side,

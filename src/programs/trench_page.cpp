@@ -132,10 +132,12 @@ int main() {
   }
   const bool replaying = tape.has_value();
   const settings::Settings chosen = page_settings();
-  platform::web::WebPlatform platform(std::move(tape), {.repeat_delay_ms = chosen.repeat_delay_ms,
-                                                        .repeat_per_s = chosen.repeat_per_s,
-                                                        .pause_unfocused = chosen.pause_unfocused,
-                                                        .bindings = chosen.bindings});
+  platform::web::WebPlatform platform(std::move(tape),
+                                      {.repeat_delay_ms = chosen.repeat_delay_ms,
+                                       .repeat_per_s = chosen.repeat_per_s,
+                                       .pause_unfocused = chosen.pause_unfocused,
+                                       .bindings = chosen.bindings},
+                                      {.volume = chosen.volume, .muted = chosen.muted});
   GameOvers game_overs;
   platform::ReducedFlashingPlatform steady(platform, platform::default_frames_per_s);
   app::GameRun run(chosen.reduce_flashing ? static_cast<platform::Platform&>(steady) : platform,

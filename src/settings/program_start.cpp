@@ -77,12 +77,13 @@ std::string remember_window(const Reading& reading, const WindowPlace& before,
     Settings settings;
     settings.full_screen = place.full_screen;
     settings.window_size = place.size;
+    settings.muted = place.muted;
     return settings;
   };
   const Settings earlier = as_settings(before);
   const Settings later = as_settings(now);
   std::vector<std::pair<std::string, std::string>> changes;
-  for (const std::string_view name : {"fullscreen", "size"}) {
+  for (const std::string_view name : {"fullscreen", "size", "mute"}) {
     const Setting& row = *setting_named(name);
     const std::string value = value_text(row, later);
     if (reading.command_line.given[row_index(row)] || value == value_text(row, earlier)) continue;

@@ -41,9 +41,10 @@ DataFolder prepare_data_folder(const Environment& environment, Settings& setting
 struct WindowPlace {
   bool full_screen = false;
   WindowSize size;
+  bool muted = false;  // the sound, which the mute key turns off and on
 };
 
-// Rewrites the settings file's full screen and window size lines where `now` differs from
+// Rewrites the settings file's full screen, window size and mute lines where `now` differs from
 // what was remembered last (`before`: as the window opened, at first), unless the command
 // line set them for this run only. The rewrite holds the settings file's lock from its
 // read to its replacement, so two games that change their windows at once keep both

@@ -14,6 +14,7 @@
 #include "platform/input/typematic_repeat.h"
 #include "platform/picture/pacing.h"
 #include "platform/picture/scale_modes.h"
+#include "platform/sound/volume.h"
 #include "settings/settings.h"
 
 namespace settings {
@@ -104,10 +105,14 @@ inline constexpr std::array setting_list = {
             WholeNumber{&Settings::frames_per_s, platform::default_frames_per_s, 0,
                         platform::max_frames_per_s},
             "N", "TRENCH_FPS", true, false, "frames per second of the flight, 0: unpaced"},
+    Setting{"volume", WholeNumber{&Settings::volume, platform::max_volume, 0, platform::max_volume},
+            "PERCENT", "", true, false, "the sound's volume in percent, 0: none"},
+    Setting{"mute", Flag{&Settings::muted, false, "sound"}, "", "", true, false,
+            "start with the sound off, or on (the mute key turns it off and on)"},
     Setting{"reduce-flashing", Flag{&Settings::reduce_flashing, false, "full-flashing"}, "", "",
             true, false,
-            "show the flickering trench in one colour and change the high-score screen's colour "
-            "at most three times a second, or show every frame as drawn"},
+            "show the trench in one blue, the high scores recoloured at most thrice a second; "
+            "or every frame as drawn"},
     Setting{"record", Text{&Settings::record, ""}, "FILE", "TRENCH_RECORD", false, true,
             "record every key of the game in FILE, as a tape"},
     Setting{"frame-log", Text{&Settings::frame_log, ""}, "FILE", "TRENCH_FRAME_LOG", false, false,
@@ -131,6 +136,7 @@ inline constexpr std::array setting_list = {
     binding_setting(GameKey::enter, "the inputs that give Enter, which ends the name"),
     binding_setting(GameKey::esc, "the inputs that give Esc, which ends a flight"),
     binding_setting(GameKey::break_key, "the keys that give Ctrl+Break with Ctrl held"),
+    binding_setting(GameKey::mute, "the inputs that turn the sound off and on again"),
     Setting{"board", Text{&Settings::board_url, ""}, "URL", "TRENCH_BOARD", true, true,
             "send the tape at every game over to the score board at URL"},
     Setting{"error-window", Flag{&Settings::error_window, false, ""}, "", "", false, true,

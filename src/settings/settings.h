@@ -28,6 +28,8 @@ struct Settings {
   int repeat_delay_ms = 0;       // how long a key is held before it repeats
   int repeat_per_s = 0;          // and how fast it repeats then (never faster than the frames)
   bool pause_unfocused = false;  // pause while the window has lost the keyboard focus
+  int volume = 0;                // of the speaker, in percent
+  bool muted = false;            // the sound off, until the mute key turns it on
   bool reduce_flashing = false;  // pictures shown through platform::ReducedFlashing
   platform::Bindings bindings;   // the keys and controller inputs of the game's keys
   std::string test_controller;   // a script a virtual controller plays, for tests; empty: none

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Checks the wall tones in a recording of the game's sound against a headless trace.
 
-usage: audio_tones.py AUDIO TRACE [FRAME_LOG]
+usage: audio_tones.py [--level=A] AUDIO TRACE [FRAME_LOG]
 
 AUDIO holds the raw samples the sound device was given: 48 kHz, signed 16-bit
 little-endian, mono. TRACE is trench-headless's trace of the same keys. Every frame
@@ -23,7 +23,8 @@ noted a wait during that frame that woke too late to join them:
 - it has no offset beyond that cut last half period.
 
 The runs must be the trace's frames with contacts, in order, each with the same
-number of notes.
+number of notes. With --level=A the wave's two levels must be +A and -A (the volume
+setting scales them, nothing else); --level=0 wants silence throughout (the sound muted).
 """
 import json
 import os
@@ -159,6 +160,9 @@ def check_run(samples, start, end, problems):
 
 def main():
     args = sys.argv[1:]
+    level = None
+    if args and args[0].startswith("--level="):
+        level = int(args.pop(0)[len("--level="):])
     if len(args) not in (2, 3):
         raise SystemExit(__doc__)
     samples = read_samples(args[0])
@@ -167,6 +171,14 @@ def main():
     problems = []
 
     levels = set(samples) - {0}
+    print(f"levels {sorted(levels)} in {len(samples)} samples")
+    if level == 0:
+        if levels or not samples:
+            print(f"problem: {len(samples)} samples, levels {sorted(levels)}: expected silence")
+            return 1
+        return 0
+    if level is not None and levels != {level, -level}:
+        problems.append(f"levels {sorted(levels)}: expected {-level} and {level}")
     if len(levels) != 2 or sum(levels) != 0:
         problems.append(f"levels {sorted(levels)}: expected one level +A and -A besides 0")
 

@@ -19,8 +19,10 @@
 
 namespace platform {
 
-enum class GameKey : std::uint8_t { up, down, left, right, enter, esc, break_key };
-constexpr std::size_t game_key_count = 7;
+// The game's keys, and mute: the one key of the player's own that the bindings name too
+// (it turns the sound off and on, and never reaches the game).
+enum class GameKey : std::uint8_t { up, down, left, right, enter, esc, break_key, mute };
+constexpr std::size_t game_key_count = 8;
 
 enum class Device : std::uint8_t { key, pad_button, pad_axis };
 
@@ -191,6 +193,7 @@ inline constexpr std::array<GameKeyRow, game_key_count> game_keys = {{
     {GameKey::enter, "key-enter", pc::enter, 0, 0, "Enter, Keypad Enter, Pad A, Pad Start"},
     {GameKey::esc, "key-esc", pc::esc, 0, 0, "Esc, Pad B, Pad Back"},
     {GameKey::break_key, "key-break", 0, 0, 0, "Pause, Scroll Lock"},
+    {GameKey::mute, "key-mute", 0, 0, 0, "F9, Pad Y"},
 }};
 // clang-format on
 
@@ -198,7 +201,7 @@ constexpr const GameKeyRow& game_key_row(GameKey key) {
   return game_keys[static_cast<std::size_t>(key)];
 }
 
-// The key string a game key gives; empty for Ctrl+Break.
+// The key string a game key gives; empty for Ctrl+Break and mute.
 inline std::string game_key_stroke(GameKey key, bool ctrl) {
   const GameKeyRow& row = game_key_row(key);
   if (row.character != 0) return std::string(pc::character(row.character));

@@ -95,6 +95,10 @@ void InputHost::hold_while_paused() {
 void InputHost::press_key(const KeyAction& action, int key) {
   using Kind = KeyAction::Kind;
   if (paused()) return;
+  if (action.kind == Kind::mute) {
+    events_.toggle_mute();
+    return;
+  }
   if (replay_) {
     if (action.kind == Kind::stroke && action.bytes == pc::character(pc::esc)) request_quit();
     return;
@@ -117,6 +121,10 @@ void InputHost::controller_input(Input input, bool pressed) {
     return;
   }
   const std::optional<GameKey> game_key = bound_key(bindings_, input);
+  if (game_key == GameKey::mute) {
+    events_.toggle_mute();
+    return;
+  }
   const std::string stroke = game_key ? game_key_stroke(*game_key, false) : std::string();
   if (replay_) {
     if (game_key == GameKey::esc) request_quit();

@@ -42,6 +42,8 @@ class InputEvents {
   virtual void show_mark(const TypingCursor& mark, bool redraw) = 0;
   // The pause begins (the speaker silenced, the note shown over the picture) or ends.
   virtual void show_paused(bool paused) = 0;
+  // The mute key was pressed: the sound off, or on again.
+  virtual void toggle_mute() {}
   // A read numbered `read` takes what arrived (for a log of the reads).
   virtual void reading(std::uint64_t /*read*/) {}
 

@@ -106,6 +106,9 @@ KeyAction key_action(const KeyPress& press, const Bindings& bindings, bool typin
     return {press.fresh ? KeyAction::Kind::screenshot : KeyAction::Kind::none, {}};
   }
   if (const std::optional<GameKey> game_key = bound_game_key(press, bindings, typing_line)) {
+    if (*game_key == GameKey::mute) {
+      return {press.fresh ? KeyAction::Kind::mute : KeyAction::Kind::none, {}, true};
+    }
     if (*game_key != GameKey::break_key) {
       return {KeyAction::Kind::stroke, game_key_stroke(*game_key, ctrl), true};
     }

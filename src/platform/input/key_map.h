@@ -54,6 +54,7 @@ struct KeyAction {
     break_key,    // Ctrl+Break
     full_screen,  // Alt+Enter, F11
     screenshot,   // F12
+    mute,         // the mute key's binding: the sound off or on again
   };
   Kind kind = Kind::none;
   std::string bytes;

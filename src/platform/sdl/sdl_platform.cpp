@@ -131,7 +131,10 @@ SdlPlatform::SdlPlatform(const SdlOptions& options, std::optional<Tape> replay)
       screenshot_folder_(options.screenshot_folder.empty() ? native::working_folder()
                                                            : options.screenshot_folder),
       input_(*this, input_options(options), std::move(replay)) {
-  window_opened_ = window_told_ = window_seen_ = window_->state();
+  volume_ = options.volume;
+  muted_ = options.muted;
+  speaker_->set_volume(volume_, muted_);
+  window_opened_ = window_told_ = window_seen_ = state_now();
   window_changed_ = options.window_changed;
   // The window's last change is told before the program ends there too.
   on_display_lost([this, lost = options.display_lost] {
@@ -230,19 +233,32 @@ void SdlPlatform::console_error(std::string_view text) {
   std::fflush(stderr);
 }
 
-WindowState SdlPlatform::window_now() const { return window_->state(); }
+WindowState SdlPlatform::window_now() const { return state_now(); }
+
+WindowState SdlPlatform::state_now() const {
+  WindowState state = window_->state();
+  state.muted = muted_;
+  return state;
+}
+
+// The mute key: the sound off or on again, remembered as full screen is.
+void SdlPlatform::toggle_mute() {
+  muted_ = !muted_;
+  speaker_->set_volume(volume_, muted_);
+  tell_window_change(true);
+}
 
 // Full screen is told at once; a new size once it has rested a moment, so that a drag is
 // one rewrite rather than one a frame (each syncs the disk: 13 ms measured here).
 void SdlPlatform::tell_window_change(bool rested) {
-  const WindowState now = window_->state();
+  const WindowState now = state_now();
   const std::int64_t now_ns = clock_.now_ns();
   if (!(now == window_seen_)) {
     window_seen_ = now;
     seen_at_ns_ = now_ns;
   }
   if (!window_changed_ || now == window_told_) return;
-  if (!rested && now.full_screen == window_told_.full_screen &&
+  if (!rested && now.full_screen == window_told_.full_screen && now.muted == window_told_.muted &&
       now_ns - seen_at_ns_ < window_rest_ns) {
     return;
   }
@@ -357,6 +373,8 @@ void SdlPlatform::key_down(const SDL_KeyboardEvent& key) {
       break;
     case KeyAction::Kind::screenshot:
       save_screenshot();
+      break;
+    case KeyAction::Kind::mute:  // the input host's
       break;
     case KeyAction::Kind::none:
       text_key_ = scancode;

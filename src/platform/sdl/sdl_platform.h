@@ -20,6 +20,7 @@
 #include "platform/platform.h"
 #include "platform/sdl/clock.h"
 #include "platform/sdl/window_options.h"
+#include "platform/sound/volume.h"
 #include "platform/tapes/tape.h"
 #include "platform/title_note.h"
 
@@ -46,13 +47,15 @@ struct SdlOptions {
   int repeat_delay_ms = min_repeat_delay_ms;  // a held key's first repeat
   int repeat_per_s = max_repeat_per_s;        // and its rate, at most the frames'
   bool pause_unfocused = true;                // pause while the window has lost the keyboard focus
+  int volume = max_volume;                    // the sound's volume in percent
+  bool muted = false;                         // the sound off until the mute key
   Bindings bindings = default_bindings();     // the inputs that give the game's keys
   std::string test_controller;                // a scripted controller's script; empty: none
   Icon icon;                                  // the window's icon; empty: none
   std::filesystem::path game_folder;        // where the game's files are; empty: the working folder
   std::filesystem::path screenshot_folder;  // where F12 saves; empty: the working folder
   std::span<const std::string_view> game_files;  // what the frame log never writes over
-  // Called on the game's thread when the player has changed full screen (at once) or the
+  // Called on the game's thread when the player has changed full screen or mute (at once) or the
   // window's size (once it has rested a quarter of a second, and at the end) since the
   // last call (or the opening).
   std::function<void(const WindowState& before, const WindowState& now)> window_changed;
@@ -99,6 +102,9 @@ class SdlPlatform final : public Platform, private InputEvents {
   void sleep_until_read(std::int64_t deadline_ns) override { clock_.sleep_until(deadline_ns); }
   void show_mark(const TypingCursor& mark, bool redraw) override;
   void show_paused(bool paused) override;
+  void toggle_mute() override;
+  // The window's state with the sound's.
+  WindowState state_now() const;
   void reading(std::uint64_t read) override;
 
   void handle(const SDL_Event& event);
@@ -130,6 +136,8 @@ class SdlPlatform final : public Platform, private InputEvents {
   std::filesystem::path screenshot_folder_;
   WindowState window_opened_;
   WindowState window_told_;  // as window_changed last heard of it
+  int volume_;
+  bool muted_;
   WindowState window_seen_;  // as it was last seen, since seen_at_ns_
   std::int64_t seen_at_ns_ = 0;
   std::function<void(const WindowState&, const WindowState&)> window_changed_;

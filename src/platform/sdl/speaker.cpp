@@ -5,6 +5,8 @@
 #include <cstring>
 #include <optional>
 
+#include "platform/sound/volume.h"
+
 namespace platform::sdl {
 
 namespace {
@@ -53,6 +55,10 @@ void Speaker::stop() {
   if (device_ != 0) ring_.push({{}, true});
 }
 
+void Speaker::set_volume(int volume, bool muted) {
+  level_.store(volume_level(speaker_amplitude, volume, muted), std::memory_order_relaxed);
+}
+
 SpeakerStatus Speaker::status() { return schedule_.status(pit_ticks_from_ns(clock_.now_ns())); }
 
 void Speaker::fill(void* self, std::uint8_t* stream, int length) {
@@ -62,7 +68,8 @@ void Speaker::fill(void* self, std::uint8_t* stream, int length) {
   const std::optional<std::int64_t> first = speaker.timeline_.first_sample(
       sample_from_ns(speaker.clock_.now_ns()), count, speaker.ring_.size() > 0);
   if (first) {
-    render_square_wave(speaker.ring_, reinterpret_cast<std::int16_t*>(stream), count, *first);
+    render_square_wave(speaker.ring_, reinterpret_cast<std::int16_t*>(stream), count, *first,
+                       speaker.level_.load(std::memory_order_relaxed));
   } else {
     std::memset(stream, 0, static_cast<std::size_t>(length));
   }

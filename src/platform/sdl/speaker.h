@@ -3,6 +3,7 @@
 // same timing).
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -22,6 +23,8 @@ class Speaker {
 
   void play(Note note);
   void stop();
+  // The wave's volume in percent, and the sound off or on: heard from the next buffer on.
+  void set_volume(int volume, bool muted);
   SpeakerStatus status();
   // Why there is no sound device, as SDL says it; empty while one plays.
   const std::string& silent_because() const { return silent_because_; }
@@ -30,10 +33,11 @@ class Speaker {
   static void fill(void* self, std::uint8_t* stream, int length);
 
   const Clock& clock_;
-  SpeakerSchedule schedule_{sound_lead_ticks};  // the game thread's
-  SpeakerRing ring_;                            // game thread -> callback
-  SampleTimeline timeline_;                     // the callback's
-  std::uint32_t device_ = 0;                    // 0: no sound device
+  SpeakerSchedule schedule_{sound_lead_ticks};          // the game thread's
+  SpeakerRing ring_;                                    // game thread -> callback
+  SampleTimeline timeline_;                             // the callback's
+  std::atomic<std::int16_t> level_{speaker_amplitude};  // game thread -> callback
+  std::uint32_t device_ = 0;                            // 0: no sound device
   std::string silent_because_;
 };
 

@@ -10,6 +10,7 @@ struct WindowState {
   bool full_screen = false;
   int width = 0;  // outside full screen, in the window system's units; 0 x 0: fit the desktop
   int height = 0;
+  bool muted = false;  // the sound turned off by the mute key (kept with the window's state)
   friend bool operator==(const WindowState&, const WindowState&) = default;
 };
 

@@ -77,8 +77,9 @@ inline void take_stops(SpeakerRing& ring) {
   }
 }
 
+// `level` is the wave's height: speaker_amplitude at full volume.
 inline void render_square_wave(SpeakerRing& ring, std::int16_t* out, int count,
-                               std::int64_t first_sample) {
+                               std::int64_t first_sample, std::int16_t level = speaker_amplitude) {
   take_stops(ring);
   std::size_t available = ring.size();
   // Times as ticks * sample_rate_hz, so sample and tick boundaries compare exactly.
@@ -94,7 +95,7 @@ inline void render_square_wave(SpeakerRing& ring, std::int16_t* out, int count,
       if (t >= note.start_tick * sample_rate_hz) {
         const std::int64_t into_wave = t - note.phase_tick * sample_rate_hz;
         const std::int64_t cycle = note.divisor * sample_rate_hz;
-        value = into_wave % cycle < cycle / 2 ? speaker_amplitude : -speaker_amplitude;
+        value = into_wave % cycle < cycle / 2 ? level : static_cast<std::int16_t>(-level);
       }
     }
     out[i] = value;

@@ -56,8 +56,12 @@ InputOptions with_page_spare(InputOptions options) {
 }
 }  // namespace
 
-WebPlatform::WebPlatform(std::optional<Tape> replay, const InputOptions& options)
-    : files_(!replay), input_(*this, with_page_spare(options), std::move(replay)) {
+WebPlatform::WebPlatform(std::optional<Tape> replay, const InputOptions& options,
+                         const PageSound& sound)
+    : volume_(sound.volume),
+      files_(!replay),
+      input_(*this, with_page_spare(options), std::move(replay)) {
+  speaker_.set_volume(sound.volume, sound.muted);
   emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, 1, on_key_down);
   emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, 1, on_key_up);
   emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, 1,
@@ -138,6 +142,8 @@ void WebPlatform::sleep_until_read(std::int64_t deadline_ns) {
 // The mark is drawn afresh whenever it changes.
 void WebPlatform::show_mark(const TypingCursor& mark, bool) { canvas_.set_mark(mark); }
 
+void WebPlatform::toggle_mute() { speaker_.set_volume(volume_, !speaker_.muted(), true); }
+
 void WebPlatform::show_paused(bool paused) {
   if (paused) speaker_.stop();
   page_show_paused(paused ? 1 : 0);
@@ -196,6 +202,8 @@ bool WebPlatform::key_down(const EmscriptenKeyboardEvent& event) {
       break;
     case KeyAction::Kind::full_screen:
       canvas_.toggle_full_screen();
+      break;
+    case KeyAction::Kind::mute:  // the input host's
       break;
     case KeyAction::Kind::screenshot:  // the browser's: key_action never gives it
     case KeyAction::Kind::none:

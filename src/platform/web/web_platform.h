@@ -23,12 +23,19 @@ struct EmscriptenKeyboardEvent;
 
 namespace platform::web {
 
+// The sound as the player set it.
+struct PageSound {
+  int volume = max_volume;  // percent
+  bool muted = false;
+};
+
 class WebPlatform final : public Platform, private InputEvents {
  public:
   // Keys from the keyboard and scores kept; or, given a tape, keys from the tape (Esc
   // leaves) on a scratch copy of the packed files. The options choose the keys that give
   // the game's keys and whether the game pauses while the page lacks the focus.
-  explicit WebPlatform(std::optional<Tape> replay, const InputOptions& options = {});
+  explicit WebPlatform(std::optional<Tape> replay, const InputOptions& options = {},
+                       const PageSound& sound = {});
   ~WebPlatform() override;
   WebPlatform(const WebPlatform&) = delete;
   WebPlatform& operator=(const WebPlatform&) = delete;
@@ -62,7 +69,9 @@ class WebPlatform final : public Platform, private InputEvents {
   void sleep_until_read(std::int64_t deadline_ns) override;
   void show_mark(const TypingCursor& mark, bool redraw) override;
   void show_paused(bool paused) override;
+  void toggle_mute() override;
 
+  int volume_;
   BrowserClock clock_;
   SlotPacer scroll_slots_{scroll_slots_per_s};
   WebCanvas canvas_;

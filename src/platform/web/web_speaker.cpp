@@ -2,6 +2,8 @@
 
 #include <emscripten.h>
 
+#include "platform/sound/square_wave.h"
+
 namespace platform::web {
 
 namespace {
@@ -16,6 +18,11 @@ constexpr double audio_lag_s = 0.03;
 // The page makes the sound's output once a gesture lets it (and says so when the
 // browser refuses: the game then plays on without sound).
 EM_JS(void, page_start_sound, (double gain), { Module.trenchPage.audio.start(gain); });
+// The output's level from now on; the page remembers a mute the player turned on or off.
+EM_JS(void, page_set_gain, (double gain, int muted, int remember), {
+  Module.trenchPage.audio.setGain(gain);
+  if (remember) Module.trenchPage.keepSetting('mute', muted ? 'yes' : 'no');
+});
 
 // A note from start_ms to end_ms of the page's clock. `joins` says that it follows the
 // last note without a gap at the same pitch: then that note's wave just goes on.
@@ -79,6 +86,16 @@ void WebSpeaker::stop() {
 
 SpeakerStatus WebSpeaker::status() { return schedule_.status(pit_ticks_from_ns(clock_.now_ns())); }
 
-void WebSpeaker::start_sound() { page_start_sound(speaker_gain); }
+double WebSpeaker::gain() const {
+  return speaker_gain * volume_level(speaker_amplitude, volume_, muted_) / speaker_amplitude;
+}
+
+void WebSpeaker::start_sound() { page_start_sound(gain()); }
+
+void WebSpeaker::set_volume(int volume, bool muted, bool remember) {
+  volume_ = volume;
+  muted_ = muted;
+  page_set_gain(gain(), muted ? 1 : 0, remember ? 1 : 0);
+}
 
 }  // namespace platform::web

@@ -6,6 +6,7 @@
 
 #include "platform/platform.h"
 #include "platform/sound/speaker_schedule.h"
+#include "platform/sound/volume.h"
 #include "platform/web/browser_clock.h"
 
 namespace platform::web {
@@ -19,10 +20,18 @@ class WebSpeaker {
   SpeakerStatus status();
   // Called from a key press: starts the sound if the browser can make any.
   void start_sound();
+  // The volume in percent and the sound off or on, from now on; `remember`: the player
+  // chose it, and the page keeps it for the next visit.
+  void set_volume(int volume, bool muted, bool remember = false);
+  bool muted() const { return muted_; }
 
  private:
+  double gain() const;  // the output's, of full scale
+
   const BrowserClock& clock_;
   SpeakerSchedule schedule_;
+  int volume_ = max_volume;
+  bool muted_ = false;
 };
 
 }  // namespace platform::web
