@@ -28,6 +28,7 @@ add_custom_command(
   COMMENT "Packing ql.pic and scores.txt")
 file(GLOB WEB_SOURCES CONFIGURE_DEPENDS src/platform/web/*.cpp)
 add_library(trench_web STATIC ${WEB_SOURCES} ${PROJECT_BINARY_DIR}/packed_files.cpp)
+trench_folders(trench_web platform/web)
 target_link_libraries(trench_web PUBLIC trench_platform)
 
 # The blocking game loop waits through ASYNCIFY: each wait gives the browser its turn.
