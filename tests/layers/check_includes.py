@@ -38,7 +38,8 @@ LAYERS = {
     'front': {'devices'},
     'cycle': {'flight', 'front', 'devices'},
     # What wires the game into programs.
-    'settings': {'platform/files', 'platform/input', 'platform/native', 'platform/picture'},
+    'settings': {'platform/files', 'platform/input', 'platform/native', 'platform/picture',
+                 'platform/sound'},
     'app': {'cycle', 'flight', 'front', 'devices', 'platform'},
     'desktop': {'app', 'flight', 'settings', 'platform/native', 'platform/picture',
                 'platform/sdl'},
