@@ -14,9 +14,13 @@ NewGame game(std::string key, std::string name, std::int64_t score) {
   return {std::move(key), std::move(name), score};
 }
 
+std::vector<BoardRow> page(Storage& storage, std::int64_t limit, std::int64_t offset) {
+  return storage.board({Period::all, 0, limit, offset, std::nullopt});
+}
+
 std::vector<std::string> names_in_order(Storage& storage) {
   std::vector<std::string> names;
-  for (const BoardRow& row : storage.board(100, 0)) names.push_back(row.name);
+  for (const BoardRow& row : page(storage, 100, 0)) names.push_back(row.name);
   return names;
 }
 
@@ -45,7 +49,7 @@ TEST_F(BoardStorage, ATapeSentAgainOrLongerAddsOnlyItsNewGames) {
   EXPECT_EQ(more.games[0].rank, 2);
   EXPECT_EQ(more.games[1].rank, 1);
 
-  const std::vector<BoardRow> board = storage->board(10, 0);
+  const std::vector<BoardRow> board = page(*storage, 10, 0);
   ASSERT_EQ(board.size(), 2u);
   EXPECT_EQ(board[0].name, "BEE");
   EXPECT_EQ(board[0].tape, more.tape);
@@ -73,7 +77,7 @@ TEST_F(BoardStorage, AKnownFlightSentUnderAnotherNameIsAnsweredAsTheFirstFlyers)
       "twice", std::vector{game("again", "ONE", 5), game("again", "TWO", 5)}, 4);
   EXPECT_EQ(twice.games.at(1).name, "ONE");
   EXPECT_EQ(twice.games.at(1).id, twice.games.at(0).id);
-  EXPECT_EQ(storage->board(10, 0).size(), 3u);
+  EXPECT_EQ(page(*storage, 10, 0).size(), 3u);
 }
 
 TEST_F(BoardStorage, BestFirstTiesByTheEarlierSubmissionInPages) {
@@ -85,11 +89,79 @@ TEST_F(BoardStorage, BestFirstTiesByTheEarlierSubmissionInPages) {
   EXPECT_EQ(tie.games.at(0).rank, 3);
   EXPECT_EQ(names_in_order(*storage),
             (std::vector<std::string>{"FIRST", "SECOND", "THIRD", "LOW"}));
-  const std::vector<BoardRow> page = storage->board(2, 2);
-  ASSERT_EQ(page.size(), 2u);
-  EXPECT_EQ(page[0].rank, 3);
-  EXPECT_EQ(page[0].name, "THIRD");
-  EXPECT_TRUE(storage->board(10, 4).empty());
+  const std::vector<BoardRow> third = page(*storage, 2, 2);
+  ASSERT_EQ(third.size(), 2u);
+  EXPECT_EQ(third[0].rank, 3);
+  EXPECT_EQ(third[0].name, "THIRD");
+  EXPECT_TRUE(page(*storage, 10, 4).empty());
+}
+
+// Ranks come from counts per score and per block of scores, pages from the row they start
+// after: every way of reading the board must agree with the board read from its top.
+TEST_F(BoardStorage, RanksAndPagesAgreeHoweverTheBoardIsRead) {
+  const auto storage = open();
+  constexpr std::int64_t day_ms = 86'400'000;
+  std::vector<std::int64_t> ids;
+  for (int i = 0; i < 60; ++i) {
+    // Scores across several blocks, with ties (i and i + 30 share one), over three days.
+    const std::int64_t score = (i % 30) * 211 % 3100;
+    const std::string key = "k" + std::to_string(i);
+    const std::int64_t when = (i % 3) * day_ms + i;
+    ids.push_back(storage->submit(key, std::vector{game(key, "P" + std::to_string(i % 4), score)},
+                                  when)
+                      .games.at(0)
+                      .id);
+  }
+  const std::vector<BoardRow> top = page(*storage, 100, 0);
+  ASSERT_EQ(top.size(), 60u);
+  std::vector<BoardRow> walked;
+  std::optional<Cursor> after;
+  for (;;) {
+    const std::vector<BoardRow> rows = storage->board({Period::all, 0, 7, 0, after});
+    if (rows.empty()) break;
+    walked.insert(walked.end(), rows.begin(), rows.end());
+    after = Cursor{rows.back().score, rows.back().id};
+  }
+  ASSERT_EQ(walked.size(), top.size());
+  for (std::size_t i = 0; i < top.size(); ++i) {
+    EXPECT_EQ(top[i].rank, static_cast<std::int64_t>(i) + 1);
+    if (i > 0) {
+      EXPECT_TRUE(top[i - 1].score > top[i].score ||
+                  (top[i - 1].score == top[i].score && top[i - 1].id < top[i].id))
+          << i;
+    }
+    EXPECT_EQ(walked[i].id, top[i].id) << i;
+    EXPECT_EQ(walked[i].rank, top[i].rank) << i;
+    EXPECT_EQ(storage->game(top[i].id)->rank, top[i].rank) << i;
+  }
+  // A day's board holds that day's games in the same order, ranked among themselves.
+  const std::vector<BoardRow> day = storage->board({Period::day, 1, 100, 0, std::nullopt});
+  std::vector<std::int64_t> expected;
+  for (const BoardRow& row : top) {
+    if (row.submitted_ms / day_ms == 1) expected.push_back(row.id);
+  }
+  ASSERT_EQ(day.size(), expected.size());
+  for (std::size_t i = 0; i < day.size(); ++i) {
+    EXPECT_EQ(day[i].id, expected[i]);
+    EXPECT_EQ(day[i].rank, static_cast<std::int64_t>(i) + 1);
+  }
+  const std::vector<BoardRow> day_after =
+      storage->board({Period::day, 1, 3, 0, Cursor{day[4].score, day[4].id}});
+  ASSERT_EQ(day_after.size(), 3u);
+  EXPECT_EQ(day_after[0].id, day[5].id);
+  EXPECT_EQ(day_after[0].rank, 6);
+  // A player's games: the best first, the latest first, each ranked among all.
+  const PlayerGames player = storage->player("P1", 5);
+  ASSERT_EQ(player.best.size(), 5u);
+  ASSERT_EQ(player.latest.size(), 5u);
+  EXPECT_EQ(player.latest[0].id, ids[57]);
+  for (std::size_t i = 1; i < 5; ++i) {
+    EXPECT_GT(player.best[i].rank, player.best[i - 1].rank);
+    EXPECT_LT(player.latest[i].id, player.latest[i - 1].id);
+  }
+  EXPECT_EQ(player.best[0].rank, storage->game(player.best[0].id)->rank);
+  EXPECT_TRUE(storage->player("NOBODY", 5).best.empty());
+  EXPECT_EQ(storage->game(ids.back() + 1), std::nullopt);
 }
 
 TEST_F(BoardStorage, TapesAndNamesComeBackByteForByte) {
@@ -98,7 +170,7 @@ TEST_F(BoardStorage, TapesAndNamesComeBackByteForByte) {
   const std::string name("Robert'); DROP TABLE games;--\x01\xc8", 31);
   const Submission sent = storage->submit(tape, std::vector{game("k", name, 7)}, 1);
   EXPECT_EQ(storage->tape(sent.tape), tape);
-  EXPECT_EQ(storage->board(1, 0).at(0).name, name);
+  EXPECT_EQ(page(*storage, 1, 0).at(0).name, name);
   EXPECT_EQ(storage->tape(sent.tape + 1), std::nullopt);
 }
 

@@ -29,7 +29,17 @@ struct StandInReplays final : Verifier {
 // A database that is down.
 struct DownEngine final : StorageEngine {
   std::unique_ptr<SubmitTransaction> begin_submission() override { throw StorageError("down"); }
-  std::vector<BoardRow> board(std::int64_t, std::int64_t) override { throw StorageError("down"); }
+  std::int64_t games_before(Period, std::int64_t, std::int64_t, std::int64_t) override {
+    throw StorageError("down");
+  }
+  std::vector<BoardRow> rows(const BoardQuery&) override { throw StorageError("down"); }
+  std::optional<BoardRow> game(std::int64_t) override { throw StorageError("down"); }
+  std::vector<BoardRow> player_best(std::string_view, std::int64_t) override {
+    throw StorageError("down");
+  }
+  std::vector<BoardRow> player_latest(std::string_view, std::int64_t) override {
+    throw StorageError("down");
+  }
   std::optional<std::string> tape(std::int64_t) override { throw StorageError("down"); }
 };
 
@@ -61,7 +71,7 @@ TEST_F(BoardSubmissions, AVerifiedTapeIsStoredAndTheAddressesShareIsKept) {
   const Outcome stored = send("10.0.0.1", "0 \"ACE\" enter\n");
   ASSERT_EQ(stored.kind, OutcomeKind::stored) << stored.reason;
   EXPECT_EQ(stored.submission.games.at(0).name, "ACE");
-  EXPECT_EQ(storage_->board(10, 0).at(0).submitted_ms, 1000);
+  EXPECT_EQ(storage_->board({Period::all, 0, 10, 0, std::nullopt}).at(0).submitted_ms, 1000);
   EXPECT_EQ(send("10.0.0.1", "0 \"ACE\" enter\n").kind, OutcomeKind::stored);
   const Outcome third = send("10.0.0.1", "0 \"ACE\" enter\n");
   EXPECT_EQ(third.kind, OutcomeKind::too_many);
@@ -157,7 +167,7 @@ TEST(BoardSubmissionsDatabase, ADatabaseThatFailsIsTransientAndNoted) {
 
   BoardRoutes routes(storage, submissions, false,
                      [&](std::string_view line) { notes.emplace_back(line); });
-  for (const char* path : {"/", "/api/board", "/api/tapes/1"}) {
+  for (const char* path : {"/", "/api/board", "/api/tapes/1", "/api/games/1", "/players/A"}) {
     Request request{"GET", path, {}, {}, "a", {}, {}};
     const Routing routing = routes.route(request, std::nullopt);
     const Response response = routes.answer(routing, request);

@@ -44,11 +44,11 @@ TEST(BoardText, TheApisAnswersInTheirShapes) {
             "{\"tape\":7,\"games\":[{\"name\":\"ACE\",\"score\":350,\"rank\":2,\"id\":40,"
             "\"known\":false},{\"name\":\"\\u003cb\\u003e\",\"score\":12,\"rank\":9,\"id\":3,"
             "\"known\":true}]}");
-  const std::vector<BoardRow> rows = {{1, "ACE", 350, 7, 0}, {2, "B\"", 12, 8, 1'000}};
+  const std::vector<BoardRow> rows = {{3, 1, "ACE", 350, 7, 0}, {4, 2, "B\"", 12, 8, 1'000}};
   EXPECT_EQ(board_json(rows),
-            "[{\"rank\":1,\"name\":\"ACE\",\"score\":350,\"tape\":7,"
+            "[{\"id\":3,\"rank\":1,\"name\":\"ACE\",\"score\":350,\"tape\":7,"
             "\"submitted\":\"1970-01-01T00:00:00.000Z\"},"
-            "{\"rank\":2,\"name\":\"B\\\"\",\"score\":12,\"tape\":8,"
+            "{\"id\":4,\"rank\":2,\"name\":\"B\\\"\",\"score\":12,\"tape\":8,"
             "\"submitted\":\"1970-01-01T00:00:01.000Z\"}]");
   EXPECT_EQ(board_json({}), "[]");
 }

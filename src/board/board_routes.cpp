@@ -9,7 +9,13 @@ namespace board {
 namespace {
 
 constexpr int max_board_limit = 1000;
-constexpr std::int64_t max_board_offset = 1'000'000'000;
+// Past so many rows a page is asked for by the row it starts after, which costs the same
+// however deep it is.
+constexpr std::int64_t max_board_offset = 10'000;
+constexpr int player_games = 20;  // best and latest on a player's page
+constexpr const char* page_policy =
+    "default-src 'none'; style-src 'unsafe-inline'; img-src 'self'; script-src 'self'";
+constexpr const char* html_type = "text/html; charset=utf-8";
 constexpr int database_retry_s = 10;
 
 // The status of each outcome of a submission.
@@ -34,6 +40,21 @@ std::optional<std::int64_t> whole_parameter(const Request& request, const char* 
   return value;
 }
 
+// SCORE,ID: the row a page starts after.
+std::optional<Cursor> cursor_parameter(std::string_view text) {
+  Cursor cursor{};
+  const char* end = text.data() + text.size();
+  const auto [comma, error] = std::from_chars(text.data(), end, cursor.score);
+  if (error != std::errc{} || comma == end || *comma != ',') return std::nullopt;
+  const auto [last, id_error] = std::from_chars(comma + 1, end, cursor.id);
+  if (id_error != std::errc{} || last != end) return std::nullopt;
+  return cursor;
+}
+
+Response html(std::string page) {
+  return {200, html_type, std::move(page), {{"Content-Security-Policy", page_policy}}, false};
+}
+
 Response refused_head(int status, const std::string& reason) {
   Response response = Response::text(status, reason);
   response.close = true;  // the body, if any, stays unread
@@ -50,8 +71,14 @@ BoardRoutes::BoardRoutes(Storage& storage, Submissions& submissions, bool with_p
   routes_ = {
       {"POST", std::regex("/api/games"), &BoardRoutes::submit_tape, true},
       {"GET", std::regex("/api/board"), &BoardRoutes::board_rows},
+      {"GET", std::regex(R"(/api/games/(\d{1,18}))"), &BoardRoutes::game},
+      {"GET", std::regex(R"(/api/players/([\s\S]{1,255}))"), &BoardRoutes::player},
       {"GET", std::regex(R"(/api/tapes/(\d{1,18}))"), &BoardRoutes::tape},
       {"GET", std::regex("/"), &BoardRoutes::front_page},
+      {"GET", std::regex(R"(/games/(\d{1,18}))"), &BoardRoutes::game_page},
+      {"GET", std::regex(R"(/players/([\s\S]{1,255}))"), &BoardRoutes::player_page},
+      {"GET", std::regex("/board.js"), &BoardRoutes::page_script},
+      {"OPTIONS", std::regex("[\\s\\S]*"), &BoardRoutes::preflight},
   };
   if (!with_player_) routes_.push_back({"GET", std::regex("/play/.*"), &BoardRoutes::no_player});
 }
@@ -83,9 +110,12 @@ Routing BoardRoutes::route(Request& head, std::optional<std::uint64_t> declared_
   return routing;
 }
 
+// Every answer may be read by another site's page: a tape proves itself, and the
+// address's share of submissions holds whatever page sent it.
 Response BoardRoutes::answer(const Routing& routing, const Request& request) {
-  if (routing.refusal) return *routing.refusal;
-  return (this->*routing.route->handler)(request);
+  Response response = routing.refusal ? *routing.refusal : (this->*routing.route->handler)(request);
+  response.headers.emplace_back("Access-Control-Allow-Origin", "*");
+  return response;
 }
 
 Response BoardRoutes::from_outcome(const Outcome& outcome) {
@@ -119,19 +149,65 @@ Response BoardRoutes::submit_tape(const Request& request) {
   return from_outcome(submissions_.submit(request.body));
 }
 
-Response BoardRoutes::board_rows(const Request& request) {
-  const auto limit = whole_parameter(request, "limit", page_rows, 1, max_board_limit);
+std::optional<BoardQuery> BoardRoutes::board_query(const Request& request,
+                                                   std::int64_t default_limit,
+                                                   Response& refusal) const {
+  BoardQuery query;
+  const std::optional<std::string_view> period = request.parameter("period");
+  const std::optional<Period> named = period_named(period.value_or("all"));
+  if (!named) {
+    refusal = Response::text(400, "period must be day, week or all");
+    return std::nullopt;
+  }
+  query.period = *named;
+  query.number = period_number(query.period, submissions_.now_ms());
+  const auto limit = whole_parameter(request, "limit", default_limit, 1, max_board_limit);
   const auto offset = whole_parameter(request, "offset", 0, 0, max_board_offset);
   if (!limit) {
-    return Response::text(
+    refusal = Response::text(
         400, "limit must be a whole number from 1 to " + std::to_string(max_board_limit));
+    return std::nullopt;
   }
   if (!offset) {
-    return Response::text(
-        400, "offset must be a whole number from 0 to " + std::to_string(max_board_offset));
+    refusal = Response::text(400, "offset must be a whole number from 0 to " +
+                                      std::to_string(max_board_offset) +
+                                      "; further down, ask for the rows after=SCORE,ID");
+    return std::nullopt;
   }
+  query.limit = *limit;
+  query.offset = *offset;
+  if (const std::optional<std::string_view> after = request.parameter("after")) {
+    query.after = cursor_parameter(*after);
+    if (!query.after || request.parameter("offset")) {
+      refusal = Response::text(400, "after must be SCORE,ID of a row, without an offset");
+      return std::nullopt;
+    }
+  }
+  return query;
+}
+
+Response BoardRoutes::board_rows(const Request& request) {
+  Response refusal;
+  const std::optional<BoardQuery> query = board_query(request, page_rows, refusal);
+  if (!query) return refusal;
+  return from_database(
+      [&] { return Response{200, json_type, board_json(storage_.board(*query)), {}, false}; });
+}
+
+Response BoardRoutes::game(const Request& request) {
+  const std::int64_t id = std::stoll(request.captures.at(0));
   return from_database([&] {
-    return Response{200, json_type, board_json(storage_.board(*limit, *offset)), {}, false};
+    const std::optional<BoardRow> game = storage_.game(id);
+    if (!game) return Response::text(404, "no game " + std::to_string(id));
+    return Response{200, json_type, game_json(*game), {}, false};
+  });
+}
+
+Response BoardRoutes::player(const Request& request) {
+  const std::string& name = request.captures.at(0);
+  return from_database([&] {
+    return Response{
+        200, json_type, player_json(name, storage_.player(name, player_games)), {}, false};
   });
 }
 
@@ -145,15 +221,51 @@ Response BoardRoutes::tape(const Request& request) {
   });
 }
 
-Response BoardRoutes::front_page(const Request&) {
+Response BoardRoutes::front_page(const Request& request) {
+  Response refusal;
+  const std::optional<BoardQuery> query = board_query(request, page_rows, refusal);
+  if (!query) return refusal;
   return from_database([&] {
-    return Response{200,
-                    "text/html; charset=utf-8",
-                    board_page(storage_.board(page_rows, 0), with_player_),
-                    {{"Content-Security-Policy",
-                      "default-src 'none'; style-src 'unsafe-inline'; img-src 'self'"}},
-                    false};
+    const std::vector<BoardRow> rows = storage_.board(*query);
+    const bool first = !query->after && query->offset == 0;
+    return html(board_page({query->period, rows, first, std::ssize(rows) == query->limit},
+                           with_player_));
   });
+}
+
+Response BoardRoutes::game_page(const Request& request) {
+  const std::int64_t id = std::stoll(request.captures.at(0));
+  return from_database([&] {
+    const std::optional<BoardRow> game = storage_.game(id);
+    if (!game) return Response::text(404, "no game " + std::to_string(id));
+    return html(board::game_page(*game, with_player_));
+  });
+}
+
+Response BoardRoutes::player_page(const Request& request) {
+  const std::string& name = request.captures.at(0);
+  return from_database([&] {
+    return html(board::player_page(name, storage_.player(name, player_games), with_player_));
+  });
+}
+
+Response BoardRoutes::page_script(const Request&) {
+  return {200,
+          "text/javascript; charset=utf-8",
+          std::string(local_times_script()),
+          {{"Cache-Control", "public, max-age=3600"}},
+          false};
+}
+
+// Another site's page may send its tapes with any content type: its browser asks first.
+Response BoardRoutes::preflight(const Request&) {
+  return {204,
+          plain_text,
+          {},
+          {{"Access-Control-Allow-Methods", "GET, POST, OPTIONS"},
+           {"Access-Control-Allow-Headers", "Content-Type"},
+           {"Access-Control-Max-Age", "86400"}},
+          false};
 }
 
 Response BoardRoutes::no_player(const Request&) {

@@ -45,13 +45,22 @@ class BoardRoutes {
 
   Response submit_tape(const Request& request);
   Response board_rows(const Request& request);
+  Response game(const Request& request);
+  Response player(const Request& request);
   Response tape(const Request& request);
   Response front_page(const Request& request);
+  Response game_page(const Request& request);
+  Response player_page(const Request& request);
+  Response page_script(const Request& request);
+  Response preflight(const Request& request);
   Response no_player(const Request& request);
 
   static Response from_outcome(const Outcome& outcome);
 
  private:
+  // The board a request asks for (period, limit, offset or after), or why it cannot be had.
+  std::optional<BoardQuery> board_query(const Request& request, std::int64_t default_limit,
+                                        Response& refusal) const;
   // The handler's answer, or a 503 when the database fails under it.
   Response from_database(const std::function<Response()>& handler);
 

@@ -155,6 +155,9 @@ void BoardServer::listen_routes(const std::filesystem::path& page_dir) {
   http_->Get(".*", [this](const httplib::Request&, httplib::Response& res) {
     send(routes_.answer(*current, current_head), res);
   });
+  http_->Options(".*", [this](const httplib::Request&, httplib::Response& res) {
+    send(routes_.answer(*current, current_head), res);
+  });
   if (with_player_) http_->set_mount_point("/play", page_dir.string());
 }
 

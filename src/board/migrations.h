@@ -28,6 +28,35 @@ inline constexpr std::array migrations = {
               " game_key BYTEA NOT NULL UNIQUE, tape_id BIGINT NOT NULL REFERENCES tapes (id),"
               " name BYTEA NOT NULL, score BIGINT NOT NULL, submitted_ms BIGINT NOT NULL);"
               "CREATE INDEX games_by_rank ON games (score DESC, id);"},
+    // Boards of a day and of a week (Monday to Sunday, UTC), players' games, and the counts
+    // of games per score and per block of scores that ranks are read from.
+    Migration{2,
+              "ALTER TABLE games ADD COLUMN day BIGINT NOT NULL DEFAULT 0;"
+              "ALTER TABLE games ADD COLUMN week BIGINT NOT NULL DEFAULT 0;"
+              "UPDATE games SET day = submitted_ms / 86400000,"
+              " week = (submitted_ms / 86400000 + 3) / 7;"
+              "CREATE INDEX games_by_day ON games (day, score DESC, id);"
+              "CREATE INDEX games_by_week ON games (week, score DESC, id);"
+              "CREATE INDEX games_by_player ON games (name, score DESC, id);"
+              "CREATE INDEX games_by_player_time ON games (name, id);"
+              "CREATE TABLE score_counts (score INTEGER PRIMARY KEY, games BIGINT NOT NULL);"
+              "CREATE TABLE score_blocks (block INTEGER PRIMARY KEY, games BIGINT NOT NULL);"
+              "INSERT INTO score_counts SELECT score, COUNT(*) FROM games GROUP BY score;"
+              "INSERT INTO score_blocks SELECT score / 1024, COUNT(*) FROM games"
+              " GROUP BY score / 1024;",
+              "ALTER TABLE games ADD COLUMN day BIGINT NOT NULL DEFAULT 0,"
+              " ADD COLUMN week BIGINT NOT NULL DEFAULT 0;"
+              "UPDATE games SET day = submitted_ms / 86400000,"
+              " week = (submitted_ms / 86400000 + 3) / 7;"
+              "CREATE INDEX games_by_day ON games (day, score DESC, id);"
+              "CREATE INDEX games_by_week ON games (week, score DESC, id);"
+              "CREATE INDEX games_by_player ON games (name, score DESC, id);"
+              "CREATE INDEX games_by_player_time ON games (name, id);"
+              "CREATE TABLE score_counts (score BIGINT PRIMARY KEY, games BIGINT NOT NULL);"
+              "CREATE TABLE score_blocks (block BIGINT PRIMARY KEY, games BIGINT NOT NULL);"
+              "INSERT INTO score_counts SELECT score, COUNT(*) FROM games GROUP BY score;"
+              "INSERT INTO score_blocks SELECT score / 1024, COUNT(*) FROM games"
+              " GROUP BY score / 1024;"},
 };
 
 }  // namespace board

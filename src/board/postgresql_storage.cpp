@@ -4,6 +4,7 @@
 #include <libpq-fe.h>
 
 #include <cstring>
+#include <initializer_list>
 #include <mutex>
 #include <vector>
 
@@ -12,8 +13,8 @@
 namespace board {
 namespace {
 
-// Every board process takes this lock for a submission or a migration, so the check for
-// known games and the insert of new ones are one step across all of them.
+// Every board process takes this lock to migrate, so that one of them brings the schema
+// up to date while the others wait.
 constexpr std::int64_t board_lock_key = 0x7472656e6368;  // "trench"
 
 struct Finisher {
@@ -26,11 +27,12 @@ struct Clearer {
 };
 
 // Parameters by position ($1, $2, ...), never spliced into the text: whole numbers as
-// text, bytes as bytes.
+// text, bytes as bytes, each with its type (so that a statement may leave one unused).
 class Parameters {
  public:
   Parameters& whole(std::int64_t value) {
     texts_.push_back(std::to_string(value));
+    types_.push_back(int8_type);
     values_.push_back(nullptr);
     lengths_.push_back(0);
     formats_.push_back(0);
@@ -38,6 +40,7 @@ class Parameters {
   }
   Parameters& bytes(std::string_view value) {
     texts_.emplace_back(value);
+    types_.push_back(bytea_type);
     values_.push_back(nullptr);
     lengths_.push_back(static_cast<int>(value.size()));
     formats_.push_back(1);
@@ -48,11 +51,15 @@ class Parameters {
     for (std::size_t i = 0; i < texts_.size(); ++i) values_[i] = texts_[i].data();
     return values_.data();
   }
+  const Oid* types() const { return types_.data(); }
   const int* lengths() const { return lengths_.data(); }
   const int* formats() const { return formats_.data(); }
 
  private:
+  static constexpr Oid int8_type = 20;  // the server's type numbers (pg_type.h)
+  static constexpr Oid bytea_type = 17;
   std::vector<std::string> texts_;
+  std::vector<Oid> types_;
   std::vector<const char*> values_;
   std::vector<int> lengths_;
   std::vector<int> formats_;
@@ -78,7 +85,7 @@ class Result {
 };
 
 Result run(PGconn* db, const char* sql, Parameters parameters = {}) {
-  PGresult* result = PQexecParams(db, sql, parameters.count(), nullptr, parameters.values(),
+  PGresult* result = PQexecParams(db, sql, parameters.count(), parameters.types(), parameters.values(),
                                   parameters.lengths(), parameters.formats(), 1);
   const ExecStatusType status = PQresultStatus(result);
   if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
@@ -183,13 +190,46 @@ class Lent {
   bool kept_ = false;
 };
 
-// A submission on a lent connection, under the lock every board process takes for one.
+// The condition on a game's period, with the period's number as $9 (none for all time).
+std::string_view period_condition(Period period) {
+  switch (period) {
+    case Period::day:
+      return "day = $9::BIGINT";
+    case Period::week:
+      return "week = $9::BIGINT";
+    case Period::all:
+      break;
+  }
+  return "";
+}
+
+// " WHERE a AND b" of the conditions that are not empty.
+std::string where(std::initializer_list<std::string_view> conditions) {
+  std::string clause;
+  for (const std::string_view condition : conditions) {
+    if (!condition.empty()) clause += std::string(clause.empty() ? " WHERE " : " AND ") += condition;
+  }
+  return clause;
+}
+
+constexpr std::string_view row_columns = "id, name, score, tape_id, submitted_ms";
+
+std::vector<BoardRow> board_rows(const Result& rows) {
+  std::vector<BoardRow> board;
+  for (int row = 0; row < rows.rows(); ++row) {
+    board.push_back({rows.whole(row, 0), 0, rows.bytes(row, 1), rows.whole(row, 2),
+                     rows.whole(row, 3), rows.whole(row, 4)});
+  }
+  return board;
+}
+
+// A submission on a lent connection. Submissions run side by side: of two that bring the
+// same flight, the unique key lets the first store it, and the second waits for the first's
+// commit, stores nothing and is tried again.
 class PostgresqlSubmission final : public SubmitTransaction {
  public:
   explicit PostgresqlSubmission(Connections& connections)
-      : lent_(connections), db_(lent_.get()), transaction_(db_) {
-    lock_board(db_);
-  }
+      : lent_(connections), db_(lent_.get()), transaction_(db_) {}
 
   std::optional<KnownGame> find_game(std::string_view key) override {
     const Result found =
@@ -202,25 +242,35 @@ class PostgresqlSubmission final : public SubmitTransaction {
                Parameters().bytes(body).whole(now_ms))
         .whole(0, 0);
   }
-  std::int64_t add_game(const NewGame& game, std::int64_t tape, std::int64_t now_ms) override {
-    return run(db_,
-               "INSERT INTO games (game_key, tape_id, name, score, submitted_ms)"
-               " VALUES ($1, $2::BIGINT, $3, $4::BIGINT, $5::BIGINT) RETURNING id",
-               Parameters()
-                   .bytes(game.key)
-                   .whole(tape)
-                   .bytes(game.name)
-                   .whole(game.score)
-                   .whole(now_ms))
-        .whole(0, 0);
+  std::optional<std::int64_t> add_game(const NewGame& game, std::int64_t tape,
+                                       std::int64_t now_ms) override {
+    const Result added =
+        run(db_,
+            "INSERT INTO games (game_key, tape_id, name, score, submitted_ms, day, week)"
+            " VALUES ($1, $2::BIGINT, $3, $4::BIGINT, $5::BIGINT, $6::BIGINT, $7::BIGINT)"
+            " ON CONFLICT (game_key) DO NOTHING RETURNING id",
+            Parameters()
+                .bytes(game.key)
+                .whole(tape)
+                .bytes(game.name)
+                .whole(game.score)
+                .whole(now_ms)
+                .whole(period_number(Period::day, now_ms))
+                .whole(period_number(Period::week, now_ms)));
+    if (added.rows() == 0) return std::nullopt;
+    return added.whole(0, 0);
   }
-  std::int64_t rank_of(std::int64_t score, std::int64_t id) override {
-    return run(db_,
-               "SELECT COUNT(*) FROM games WHERE score > $1::BIGINT"
-               " OR (score = $1::BIGINT AND id < $2::BIGINT)",
-               Parameters().whole(score).whole(id))
-               .whole(0, 0) +
-           1;
+  void count_scores(std::span<const std::int64_t> scores) override {
+    for (const std::int64_t score : scores) {
+      run(db_,
+          "INSERT INTO score_blocks (block, games) VALUES ($1::BIGINT / $2::BIGINT, 1)"
+          " ON CONFLICT (block) DO UPDATE SET games = score_blocks.games + 1",
+          Parameters().whole(score).whole(score_block));
+      run(db_,
+          "INSERT INTO score_counts (score, games) VALUES ($1::BIGINT, 1)"
+          " ON CONFLICT (score) DO UPDATE SET games = score_counts.games + 1",
+          Parameters().whole(score));
+    }
   }
   void commit() override {
     transaction_.commit();
@@ -244,19 +294,74 @@ class PostgresqlStorage final : public StorageEngine {
     return std::make_unique<PostgresqlSubmission>(connections_);
   }
 
-  std::vector<BoardRow> board(std::int64_t limit, std::int64_t offset) override {
-    Lent lent(connections_);
-    const Result rows = run(lent.get(),
-                            "SELECT name, score, tape_id, submitted_ms FROM games"
-                            " ORDER BY score DESC, id ASC LIMIT $1::BIGINT OFFSET $2::BIGINT",
-                            Parameters().whole(limit).whole(offset));
-    std::vector<BoardRow> board;
-    for (int row = 0; row < rows.rows(); ++row) {
-      board.push_back({offset + row + 1, rows.bytes(row, 0), rows.whole(row, 1), rows.whole(row, 2),
-                       rows.whole(row, 3)});
+  std::int64_t games_before(Period period, std::int64_t number, std::int64_t score,
+                            std::int64_t id) override {
+    const std::string_view in_period = period_condition(period);
+    const std::string ties = "(SELECT COUNT(*) FROM games" +
+                             where({in_period, "score = $1::BIGINT", "id < $2::BIGINT"}) + ")";
+    const std::string sql =
+        period == Period::all
+            ? "SELECT (COALESCE((SELECT SUM(games) FROM score_blocks"
+              " WHERE block > $1::BIGINT / $3::BIGINT), 0)"
+              " + COALESCE((SELECT SUM(games) FROM score_counts WHERE score > $1::BIGINT"
+              " AND score < ($1::BIGINT / $3::BIGINT + 1) * $3::BIGINT), 0) + " + ties +
+                  ")::BIGINT"
+            : "SELECT ((SELECT COUNT(*) FROM games" + where({in_period, "score > $1::BIGINT"}) +
+                  ") + " + ties + ")::BIGINT";
+    Parameters parameters;
+    parameters.whole(score).whole(id);
+    if (period == Period::all) {
+      parameters.whole(score_block);
+    } else {
+      for (int unused = 3; unused < 9; ++unused) parameters.whole(0);
+      parameters.whole(number);
     }
+    Lent lent(connections_);
+    const std::int64_t before = run(lent.get(), sql.c_str(), std::move(parameters)).whole(0, 0);
     lent.keep();
-    return board;
+    return before;
+  }
+
+  std::vector<BoardRow> rows(const BoardQuery& query) override {
+    const std::string_view in_period = period_condition(query.period);
+    const std::string sql =
+        "SELECT " + std::string(row_columns) + " FROM games" +
+        (query.after ? where({in_period, "score <= $1::BIGINT",
+                              "(score < $1::BIGINT OR id > $2::BIGINT)"})
+                     : where({in_period})) +
+        " ORDER BY score DESC, id LIMIT $3::BIGINT" + (query.after ? "" : " OFFSET $4::BIGINT");
+    Parameters parameters;
+    parameters.whole(query.after ? query.after->score : 0)
+        .whole(query.after ? query.after->id : 0)
+        .whole(query.limit)
+        .whole(query.offset);
+    if (query.period != Period::all) {
+      for (int unused = 5; unused < 9; ++unused) parameters.whole(0);
+      parameters.whole(query.number);
+    }
+    Lent lent(connections_);
+    const Result rows = run(lent.get(), sql.c_str(), std::move(parameters));
+    lent.keep();
+    return board_rows(rows);
+  }
+
+  std::optional<BoardRow> game(std::int64_t id) override {
+    const std::string sql = "SELECT " + std::string(row_columns) + " FROM games WHERE id = $1::BIGINT";
+    std::vector<BoardRow> rows = read(sql, Parameters().whole(id));
+    if (rows.empty()) return std::nullopt;
+    return rows[0];
+  }
+
+  std::vector<BoardRow> player_best(std::string_view name, std::int64_t limit) override {
+    return read("SELECT " + std::string(row_columns) +
+                    " FROM games WHERE name = $1 ORDER BY score DESC, id LIMIT $2::BIGINT",
+                Parameters().bytes(name).whole(limit));
+  }
+
+  std::vector<BoardRow> player_latest(std::string_view name, std::int64_t limit) override {
+    return read("SELECT " + std::string(row_columns) +
+                    " FROM games WHERE name = $1 ORDER BY id DESC LIMIT $2::BIGINT",
+                Parameters().bytes(name).whole(limit));
   }
 
   std::optional<std::string> tape(std::int64_t id) override {
@@ -269,6 +374,13 @@ class PostgresqlStorage final : public StorageEngine {
   }
 
  private:
+  std::vector<BoardRow> read(const std::string& sql, Parameters parameters) {
+    Lent lent(connections_);
+    const Result rows = run(lent.get(), sql.c_str(), std::move(parameters));
+    lent.keep();
+    return board_rows(rows);
+  }
+
   Connections connections_;
 };
 

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <initializer_list>
 #include <mutex>
 
 #include "board/migrations.h"
@@ -120,6 +121,40 @@ void migrate(sqlite3* db) {
   transaction.commit();
 }
 
+// The condition on a game's period, with the period's number as ?9 (none for all time).
+std::string_view period_condition(Period period) {
+  switch (period) {
+    case Period::day:
+      return "day = ?9";
+    case Period::week:
+      return "week = ?9";
+    case Period::all:
+      break;
+  }
+  return "";
+}
+
+// " WHERE a AND b" of the conditions that are not empty.
+std::string where(std::initializer_list<std::string_view> conditions) {
+  std::string clause;
+  for (const std::string_view condition : conditions) {
+    if (!condition.empty()) clause += std::string(clause.empty() ? " WHERE " : " AND ") += condition;
+  }
+  return clause;
+}
+
+constexpr std::string_view row_columns = "id, name, score, tape_id, submitted_ms";
+
+BoardRow board_row(Statement& row) {
+  return {row.integer(0), 0, row.bytes(1), row.integer(2), row.integer(3), row.integer(4)};
+}
+
+std::vector<BoardRow> board_rows(Statement& rows) {
+  std::vector<BoardRow> board;
+  while (rows.step()) board.push_back(board_row(rows));
+  return board;
+}
+
 // A submission on the writing connection, which submissions take one at a time.
 class SqliteSubmission final : public SubmitTransaction {
  public:
@@ -139,18 +174,32 @@ class SqliteSubmission final : public SubmitTransaction {
         .step();
     return sqlite3_last_insert_rowid(db_);
   }
-  std::int64_t add_game(const NewGame& game, std::int64_t tape, std::int64_t now_ms) override {
+  std::optional<std::int64_t> add_game(const NewGame& game, std::int64_t tape,
+                                       std::int64_t now_ms) override {
     Statement add(db_,
-                  "INSERT INTO games (game_key, tape_id, name, score, submitted_ms)"
-                  " VALUES (?, ?, ?, ?, ?)");
+                  "INSERT INTO games (game_key, tape_id, name, score, submitted_ms, day, week)"
+                  " VALUES (?, ?, ?, ?, ?, ?, ?) ON CONFLICT (game_key) DO NOTHING");
     add.bind_bytes(1, game.key).bind(2, tape).bind_bytes(3, game.name);
-    add.bind(4, game.score).bind(5, now_ms).step();
+    add.bind(4, game.score).bind(5, now_ms);
+    add.bind(6, period_number(Period::day, now_ms)).bind(7, period_number(Period::week, now_ms));
+    add.step();
+    if (sqlite3_changes(db_) == 0) return std::nullopt;
     return sqlite3_last_insert_rowid(db_);
   }
-  std::int64_t rank_of(std::int64_t score, std::int64_t id) override {
-    Statement count(db_, "SELECT COUNT(*) FROM games WHERE score > ?1 OR (score = ?1 AND id < ?2)");
-    count.bind(1, score).bind(2, id).step();
-    return count.integer(0) + 1;
+  void count_scores(std::span<const std::int64_t> scores) override {
+    for (const std::int64_t score : scores) {
+      Statement(db_,
+                "INSERT INTO score_blocks (block, games) VALUES (?1 / ?2, 1)"
+                " ON CONFLICT (block) DO UPDATE SET games = games + 1")
+          .bind(1, score)
+          .bind(2, score_block)
+          .step();
+      Statement(db_,
+                "INSERT INTO score_counts (score, games) VALUES (?, 1)"
+                " ON CONFLICT (score) DO UPDATE SET games = games + 1")
+          .bind(1, score)
+          .step();
+    }
   }
   void commit() override { transaction_.commit(); }
 
@@ -171,18 +220,68 @@ class SqliteStorage final : public StorageEngine {
     return std::make_unique<SqliteSubmission>(write_lock_, writer_.get());
   }
 
-  std::vector<BoardRow> board(std::int64_t limit, std::int64_t offset) override {
+  std::int64_t games_before(Period period, std::int64_t number, std::int64_t score,
+                            std::int64_t id) override {
     Reader reader(*this);
-    Statement rows(reader.db(),
-                   "SELECT name, score, tape_id, submitted_ms FROM games"
-                   " ORDER BY score DESC, id ASC LIMIT ? OFFSET ?");
-    rows.bind(1, limit).bind(2, offset);
-    std::vector<BoardRow> board;
-    while (rows.step()) {
-      board.push_back({offset + static_cast<std::int64_t>(board.size()) + 1, rows.bytes(0),
-                       rows.integer(1), rows.integer(2), rows.integer(3)});
+    const std::string_view in_period = period_condition(period);
+    const std::string ties =
+        "(SELECT COUNT(*) FROM games" + where({in_period, "score = ?1", "id < ?2"}) + ")";
+    const std::string sql =
+        period == Period::all
+            ? "SELECT COALESCE((SELECT SUM(games) FROM score_blocks WHERE block > ?1 / ?3), 0)"
+              " + COALESCE((SELECT SUM(games) FROM score_counts WHERE score > ?1"
+              " AND score < (?1 / ?3 + 1) * ?3), 0) + " + ties
+            : "SELECT (SELECT COUNT(*) FROM games" + where({in_period, "score > ?1"}) + ") + " +
+                  ties;
+    Statement count(reader.db(), sql);
+    count.bind(1, score).bind(2, id);
+    if (period == Period::all) count.bind(3, score_block);
+    if (period != Period::all) count.bind(9, number);
+    count.step();
+    return count.integer(0);
+  }
+
+  std::vector<BoardRow> rows(const BoardQuery& query) override {
+    Reader reader(*this);
+    const std::string_view in_period = period_condition(query.period);
+    const std::string sql =
+        "SELECT " + std::string(row_columns) + " FROM games" +
+        (query.after ? where({in_period, "score <= ?1", "(score < ?1 OR id > ?2)"})
+                     : where({in_period})) +
+        " ORDER BY score DESC, id LIMIT ?3" + (query.after ? "" : " OFFSET ?4");
+    Statement rows(reader.db(), sql);
+    rows.bind(3, query.limit);
+    if (query.after) {
+      rows.bind(1, query.after->score).bind(2, query.after->id);
+    } else {
+      rows.bind(4, query.offset);
     }
-    return board;
+    if (query.period != Period::all) rows.bind(9, query.number);
+    return board_rows(rows);
+  }
+
+  std::optional<BoardRow> game(std::int64_t id) override {
+    Reader reader(*this);
+    Statement find(reader.db(), "SELECT " + std::string(row_columns) + " FROM games WHERE id = ?");
+    find.bind(1, id);
+    if (!find.step()) return std::nullopt;
+    return board_row(find);
+  }
+
+  std::vector<BoardRow> player_best(std::string_view name, std::int64_t limit) override {
+    Reader reader(*this);
+    Statement rows(reader.db(), "SELECT " + std::string(row_columns) +
+                                    " FROM games WHERE name = ? ORDER BY score DESC, id LIMIT ?");
+    rows.bind_bytes(1, name).bind(2, limit);
+    return board_rows(rows);
+  }
+
+  std::vector<BoardRow> player_latest(std::string_view name, std::int64_t limit) override {
+    Reader reader(*this);
+    Statement rows(reader.db(), "SELECT " + std::string(row_columns) +
+                                    " FROM games WHERE name = ? ORDER BY id DESC LIMIT ?");
+    rows.bind_bytes(1, name).bind(2, limit);
+    return board_rows(rows);
   }
 
   std::optional<std::string> tape(std::int64_t id) override {

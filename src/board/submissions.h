@@ -72,6 +72,7 @@ class Submissions {
   Outcome submit(std::string_view tape);
 
   static Outcome too_large();
+  std::int64_t now_ms() const { return clock_(); }
 
  private:
   Storage& storage_;

@@ -1,6 +1,7 @@
 #include "board/text.h"
 
 #include <array>
+#include <cctype>
 #include <cstdio>
 #include <ctime>
 
@@ -89,6 +90,23 @@ std::string html_escaped(std::string_view utf8) {
         break;
       default:
         out += c;
+    }
+  }
+  return out;
+}
+
+std::string url_escaped(std::string_view bytes) {
+  std::string out;
+  for (const char c : bytes) {
+    const auto code = static_cast<unsigned char>(c);
+    if (std::isalnum(code) != 0 && code < 0x80) {
+      out += c;
+    } else if (c == '-' || c == '.' || c == '_' || c == '~') {
+      out += c;
+    } else {
+      char escape[4];
+      std::snprintf(escape, sizeof escape, "%%%02X", code);
+      out += escape;
     }
   }
   return out;

@@ -15,6 +15,9 @@ std::string utf8_name(std::string_view cp437);
 std::string json_string(std::string_view utf8);
 // Text for HTML content or a quoted attribute.
 std::string html_escaped(std::string_view utf8);
+// A path segment: every byte but letters, digits and -._~ as %XX, so that a name's bytes
+// come back as they are when the path is decoded.
+std::string url_escaped(std::string_view bytes);
 // At most `most` bytes of text for a log line or a plain answer: every byte outside
 // printable ASCII (and the backslash) as \xNN, so that nothing sent can forge a line or
 // put bytes in an answer that are no text; "..." when cut.
