@@ -158,6 +158,38 @@ TEST_F(ScreenTest, DrawBoxClipsEachEdgeByItself) {
   }
 }
 
+// A box's inside filled and then outlined leaves the page a whole fill and the same
+// outline leave: wide and narrow, clipped on every side, corners in either order.
+TEST_F(ScreenTest, FillInsideUnderAnOutlineLeavesTheWholeFillsPage) {
+  const struct {
+    const char* name;
+    long x1, y1, x2, y2;
+  } cases[] = {
+      {"the shield bar", 1, 0, 319, 4},
+      {"one column", 5, 0, 5, 4},
+      {"two columns", 5, 0, 6, 4},
+      {"three columns", 5, 0, 7, 4},
+      {"left edge off the screen", -1, 0, 1, 4},
+      {"two columns off the left", -2, 10, 3, 20},
+      {"right edge off the screen", 300, 0, 320, 4},
+      {"past the right edge", 300, 0, 330, 4},
+      {"top and bottom off the screen", 10, -1, 20, 200},
+      {"corners swapped", 40, 30, 10, 20},
+      {"wholly off the screen", -9, -9, -2, -2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    pixel_picture::poison(screen.active_pixels());
+    screen.fill_box(Real(c.x1), Real(c.y1), Real(c.x2), Real(c.y2), 10);
+    screen.draw_pixel_box(c.x1, c.y1, c.x2, c.y2, 2);
+    const std::vector<std::uint8_t> whole(page0().begin(), page0().end());
+    pixel_picture::poison(screen.active_pixels());
+    screen.fill_pixel_box_inside(c.x1, c.y1, c.x2, c.y2, 10);
+    screen.draw_pixel_box(c.x1, c.y1, c.x2, c.y2, 2);
+    EXPECT_TRUE(std::equal(whole.begin(), whole.end(), page0().begin()));
+  }
+}
+
 TEST_F(ScreenTest, DrawLineIncludesBothEndsAndIsCutAtTheScreenEdge) {
   const BoxCase cases[] = {
       {"diagonal", 0, 0, 3, 3, 0, 0, {"4...", ".4..", "..4.", "...4", "...."}, 4},

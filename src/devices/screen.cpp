@@ -221,6 +221,18 @@ void GraphicsScreen::fill_box(Real x1, Real y1, Real x2, Real y2, int colour) {
             std::min(by, height_ - 1L), c);
 }
 
+void GraphicsScreen::fill_pixel_box_inside(long x1, long y1, long x2, long y2, int colour) {
+  const std::uint8_t c = colour_byte(colour);
+  if (x1 > x2) std::swap(x1, x2);
+  if (y1 > y2) std::swap(y1, y2);
+  // One pixel in from every side; an outline edge off the screen is not drawn, and the
+  // fill does not reach past the screen's edge either.
+  ++x1, ++y1, --x2, --y2;
+  if (x1 > x2 || y1 > y2 || x2 < 0 || y2 < 0 || x1 >= width_ || y1 >= height_) return;
+  fill_rows(std::max(x1, 0L), std::max(y1, 0L), std::min(x2, width_ - 1L),
+            std::min(y2, height_ - 1L), c);
+}
+
 void GraphicsScreen::put_image(int x, int y, std::span<const std::uint8_t> block, int action) {
   if (!info_ || action < 0 || action > 4 || block.size() < 4) fail(Error::illegal_function_call);
   const long w = block[0] | block[1] << 8;

@@ -182,6 +182,9 @@ class GraphicsScreen {
     draw_whole_box(x1, y1, x2, y2, colour_byte(colour));
   }
   void fill_box(Real x1, Real y1, Real x2, Real y2, int colour);  // clamped to the screen
+  // fill_box with corners already rounded to pixels, less the box's outline: what
+  // draw_pixel_box of the same corners leaves of the fill when it is drawn over it.
+  void fill_pixel_box_inside(long x1, long y1, long x2, long y2, int colour);
   // Draws an image block (width word, height word, rows of four plane slices) with its
   // top-left pixel at (x, y), combining each pixel with the action; "Illegal function
   // call" and nothing drawn if it does not fit on the screen, the action is unknown or

@@ -21,6 +21,7 @@ constexpr int score_row = 2;
 constexpr int score_column = 1;
 constexpr int shield_fill_colour = 10;
 constexpr int shield_outline_colour = 2;
+constexpr Real shield_bar_left_px = 1;
 constexpr Real shield_bar_bottom_px = 4;
 constexpr Real screen_width_px = 320;
 constexpr Real screen_height_px = 200;
@@ -32,13 +33,18 @@ void print_score(Game& game) {
   game.devices.text.print_number(game.state.score, true);
 }
 
-// A filled bar with an outline along the top edge, from x = 1 to x = shield - 1.
+// A filled bar with an outline, from x = 1 to x = shield - 1. The outline covers the
+// fill's edge rows and columns, so only the fill's inside is stored under it: the same
+// pixels, fewer stores.
 void draw_shield_bar(Game& game) {
-  const Real right = Real(game.state.shield) - 1;
+  devices::GraphicsScreen& screen = game.devices.screen;
+  const long left = devices::pixel_coordinate(shield_bar_left_px);
+  const long right = devices::pixel_coordinate(Real(game.state.shield) - 1);
+  const long bottom = devices::pixel_coordinate(shield_bar_bottom_px);
   game.check_break();
-  game.devices.screen.fill_box(1, 0, right, shield_bar_bottom_px, shield_fill_colour);
+  screen.fill_pixel_box_inside(left, 0, right, bottom, shield_fill_colour);
   game.check_break();
-  game.devices.screen.draw_box(1, 0, right, shield_bar_bottom_px, shield_outline_colour);
+  screen.draw_pixel_box(left, 0, right, bottom, shield_outline_colour);
 }
 
 void show_frame(Game& game) {

@@ -59,18 +59,31 @@ void project_section(Game& game, int i) {
   g.y2 = round_to_single((Real(g.trench_y[i]) + g.half_width) * g.depth + vanishing_y_px);
 }
 
+// Every section is projected and given its colour first, then the boxes are drawn: the
+// projections of one section after another then overlap in the processor, where a call
+// that draws came between each two. The random values come in the same order, and the
+// state is left as by section 30; nothing between a projection and its box can fail or
+// break (the break flag is only raised while the platform delivers input).
 void draw_trench(Game& game) {
   GameState& g = game.state;
+  struct Box {
+    long x1, y1, x2, y2;
+    int colour;
+  };
+  std::array<Box, SECTION_COUNT + 1> boxes;
   for (int i = 1; i <= SECTION_COUNT; ++i) {
     project_section(game, i);
     game.check_break();
     const int colour = section_colour(game.devices.random.random_unit());
     game.check_break();
     // The corners are singles: each rounds to its pixel as its Real value would.
-    game.devices.screen.draw_pixel_box(
-        devices::single_pixel_coordinate(g.x1), devices::single_pixel_coordinate(g.y1),
-        devices::single_pixel_coordinate(g.x2), devices::single_pixel_coordinate(g.y2), colour);
+    boxes[i] = {devices::single_pixel_coordinate(g.x1), devices::single_pixel_coordinate(g.y1),
+                devices::single_pixel_coordinate(g.x2), devices::single_pixel_coordinate(g.y2),
+                colour};
   }
+  devices::GraphicsScreen& screen = game.devices.screen;
+  for (int i = 1; i <= SECTION_COUNT; ++i)
+    screen.draw_pixel_box(boxes[i].x1, boxes[i].y1, boxes[i].x2, boxes[i].y2, boxes[i].colour);
 }
 
 void advance_trench(Game& game) {
