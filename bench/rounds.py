@@ -1,9 +1,9 @@
 # scripts/bench's table: every measure runs once a round, the rounds interleaved, and a
 # ratio is the median of the rounds' own ratios, so a disturbance from other work on the
 # machine moves both sides of a ratio alike.
-#   python3 bench/rounds.py BUILD_DIR WORK_DIR [REFERENCE_BENCH]
-# WORK_DIR holds long.tape (trench-tapegen --frames N); REFERENCE_BENCH is an older
-# commit's flight_bench, whose frame the table compares with today's.
+#   python3 bench/rounds.py BUILD_DIR WORK_DIR [COMMIT=FLIGHT_BENCH ...]
+# WORK_DIR holds long.tape (trench-tapegen --frames N); each COMMIT=FLIGHT_BENCH is an
+# older commit's flight_bench, whose frame the table compares with today's.
 #
 # To add a figure: a function under @measure that returns it by name (it runs once a
 # round), and a row in ROWS that shows it, or a ratio of two figures of the same round.
@@ -15,7 +15,7 @@ import subprocess
 import sys
 
 build, work = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
-reference_bench = sys.argv[3] if len(sys.argv) > 3 else ""
+references = [argument.split("=", 1) for argument in sys.argv[3:]]
 frames = int(os.environ.get("TRENCH_BENCH_FRAMES", "100000"))
 rounds = int(os.environ.get("TRENCH_BENCH_ROUNDS", "9"))
 runner = f"{build}/trench-headless"
@@ -55,9 +55,9 @@ def flight_frames():
         "fighter": b["BM_DrawFighter"]["cpu_time"],
         "advance": b["BM_AdvanceTrench"]["cpu_time"],
     }
-    if reference_bench:
-        old = google_benchmark(reference_bench, "--benchmark_filter=^BM_FlightFrame$")
-        figures["reference frame"] = old["BM_FlightFrame"]["cpu_time"]
+    for commit, program in references:
+        old = google_benchmark(program, "--benchmark_filter=^BM_FlightFrame$")
+        figures[f"frame at {commit}"] = old["BM_FlightFrame"]["cpu_time"]
     return figures
 
 
@@ -132,11 +132,12 @@ ROWS = [
     ("  cost beyond its frames", lambda f: frame_ns(f["traced"]) / f["frame"] - 1, percent, False),
     ("  --trace adds to the replay", lambda f: f["traced"] / f["replay"] - 1, percent, True),
 ]
-if reference_bench:
-    name = os.environ.get("TRENCH_BENCH_REFERENCE", "the reference commit")
+for commit, _ in reversed(references):
+    at = f"frame at {commit}"
     ROWS[7:7] = [
-        (f"frame at {name}", lambda f: f["reference frame"], us, False),
-        (f"frame / frame at {name}", lambda f: f["frame"] / f["reference frame"], times, True),
+        (at, lambda f, at=at: f[at], us, False),
+        (f"frame / {at}", lambda f, at=at: f["frame"] / f[at], times, True),
+        (f"{at} / store-bound limit", lambda f, at=at: f[at] / f["store bound"], times, True),
     ]
 
 samples = []
