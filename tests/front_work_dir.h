@@ -3,7 +3,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -13,13 +12,14 @@
 #include <string>
 #include <string_view>
 
+#include "platform/native/folders.h"
+
 class FrontWorkDir : public ::testing::Test {
  protected:
   void SetUp() override {
     previous_ = std::filesystem::current_path();
-    std::string pattern = (std::filesystem::temp_directory_path() / "trench-front-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
+    dir_ = platform::native::make_temporary_folder("trench-front-");
+    ASSERT_FALSE(dir_.empty());
     std::filesystem::current_path(dir_);
   }
   void TearDown() override {

@@ -83,7 +83,7 @@ struct TempDir {
 TEST(TraceWriter, WritesOneLinePerFrameInTheFixedForm) {
   TempDir dir;
   const auto file = dir.path / "trace.jsonl";
-  std::FILE* out = std::fopen(file.c_str(), "wb");
+  std::FILE* out = std::fopen(file.string().c_str(), "wb");
   ASSERT_NE(out, nullptr);
   platform::headless::HeadlessPlatform platform;
   devices::Devices devices(platform);

@@ -70,9 +70,7 @@ class TapeRecording : public FrontWorkDir {
     if (quit_read) closing.emplace(headless, *quit_read);
     platform::Platform& platform = closing ? static_cast<platform::Platform&>(*closing) : headless;
 
-    char* trace_text = nullptr;
-    std::size_t trace_size = 0;
-    std::FILE* trace_file = open_memstream(&trace_text, &trace_size);
+    std::FILE* trace_file = std::tmpfile();
     runner::TraceWriter trace(trace_file, headless);
     devices::Devices d(platform);
     std::unique_ptr<devices::TapeRecorder> recorder;
@@ -83,9 +81,11 @@ class TapeRecording : public FrontWorkDir {
     }
     flight::Game game(d, &trace);
     const devices::RunResult result = devices::run_program(d, [&game] { cycle::main_cycle(game); });
+    std::string trace_text;
+    std::rewind(trace_file);
+    for (int c; (c = std::fgetc(trace_file)) != EOF;) trace_text += static_cast<char>(c);
     std::fclose(trace_file);
-    RunRecord run{std::string(trace_text, trace_size), result.outcome, read_file("scores.txt")};
-    std::free(trace_text);
+    RunRecord run{trace_text, result.outcome, read_file("scores.txt")};
     return run;
   }
 };

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdio>
+#include <fstream>
 #include <system_error>
 
 #include "runner/png_frames.h"
@@ -25,10 +26,10 @@ std::filesystem::path numbered(const std::filesystem::path& dir, std::uint64_t n
 }
 
 void write_bin(const std::filesystem::path& file, const std::uint8_t* pixels, std::size_t size) {
-  std::FILE* out = std::fopen(file.c_str(), "wb");
+  std::ofstream out(file, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(pixels), static_cast<std::streamsize>(size));
+  out.close();
   if (!out) throw RunnerError("cannot write " + file.string());
-  const bool written = std::fwrite(pixels, 1, size, out) == size;
-  if (std::fclose(out) != 0 || !written) throw RunnerError("cannot write " + file.string());
 }
 
 }  // namespace

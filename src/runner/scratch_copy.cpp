@@ -1,7 +1,5 @@
 #include "runner/scratch_copy.h"
 
-#include <stdlib.h>
-
 #include <string>
 #include <system_error>
 #include <utility>
@@ -40,13 +38,9 @@ ScratchCopy::ScratchCopy(std::span<const std::string_view> game_files,
                          const std::filesystem::path& from) {
   const auto files =
       read_game_files(from.empty() ? platform::native::working_folder() : from, game_files);
+  copy_ = platform::native::make_temporary_folder("trench-replay-");
+  if (copy_.empty()) throw RunnerError("cannot make a temporary folder for the replay");
   std::error_code error;
-  const std::filesystem::path temporary = std::filesystem::temp_directory_path(error);
-  std::string pattern = (temporary / "trench-replay-XXXXXX").string();
-  if (error || ::mkdtemp(pattern.data()) == nullptr) {
-    throw RunnerError("cannot make a temporary folder for the replay in " + temporary.string());
-  }
-  copy_ = pattern;
   platform::native::NativeFileStore scratch(copy_);
   for (const auto& [name, bytes] : files) {
     const platform::FileResult written = scratch.replace_own_file(name, bytes);

@@ -1,8 +1,9 @@
-// Folders on a POSIX file system: made with their parents, and checked to be folders a
+// Folders of the operating system: made with their parents, and checked to be folders a
 // program can keep its files in.
 #pragma once
 
 #include <filesystem>
+#include <string_view>
 
 #include "platform/files/file_store.h"
 
@@ -15,5 +16,9 @@ FileResult make_folder(const std::filesystem::path& folder);
 
 // The folder the program was started in.
 std::filesystem::path working_folder();
+
+// A new folder of this user's in the system's temporary folder, named `prefix` and six
+// letters; empty when none can be made.
+std::filesystem::path make_temporary_folder(std::string_view prefix);
 
 }  // namespace platform::native

@@ -1,4 +1,5 @@
-// SIGINT, SIGTERM and SIGHUP ask the game to end, as closing the window does; SIGPIPE
+// SIGINT, SIGTERM and SIGHUP (on Windows: Ctrl+C, Ctrl+Break, a closed console, a log-off
+// or a shutdown) ask the game to end, as closing the window does; SIGPIPE
 // is ignored.
 #pragma once
 

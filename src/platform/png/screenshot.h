@@ -3,6 +3,14 @@
 // trench-0001-1600x1200.png); nothing that exists is ever overwritten.
 #pragma once
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
 #include <cstdio>
 #include <filesystem>
 #include <numeric>
@@ -29,10 +37,14 @@ inline png::PixelAspect pixel_aspect(int width, int height) {
 
 // Creates `path` only if it does not exist yet; false if it does (or cannot be made).
 inline bool reserve_file(const std::filesystem::path& path) {
-  std::FILE* file = std::fopen(path.c_str(), "wx");
-  if (file == nullptr) return false;
-  std::fclose(file);
-  return true;
+#ifdef _WIN32  // its C library's fopen has no "x"
+  const int descriptor =
+      ::_wopen(path.c_str(), _O_CREAT | _O_EXCL | _O_WRONLY | _O_BINARY, _S_IREAD | _S_IWRITE);
+  return descriptor >= 0 && ::_close(descriptor) == 0;
+#else
+  const int descriptor = ::open(path.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
+  return descriptor >= 0 && ::close(descriptor) == 0;
+#endif
 }
 
 // Writes the screenshot files in `folder` and returns their paths; throws std::runtime_error.

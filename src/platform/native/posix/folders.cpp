@@ -26,4 +26,13 @@ std::filesystem::path working_folder() {
   return error ? std::filesystem::path(".") : folder;
 }
 
+std::filesystem::path make_temporary_folder(std::string_view prefix) {
+  std::error_code error;
+  const std::filesystem::path temporary = std::filesystem::temp_directory_path(error);
+  if (error) return {};
+  std::string pattern = (temporary / (std::string(prefix) + "XXXXXX")).string();
+  if (::mkdtemp(pattern.data()) == nullptr) return {};
+  return pattern;
+}
+
 }  // namespace platform::native

@@ -1,0 +1,31 @@
+# Sourced by scripts/windows and wine-run: wine as the tests use it.
+
+# windows_path PATH: the Windows name of a Unix path under wine (its Z: drive is /).
+windows_path() {
+  local path=$1
+  printf 'Z:%s' "${path//\//\\}"
+}
+
+# use_wine_prefix DIR [DLL_FOLDER...]: wine runs in the prefix DIR (made on first use) with
+# the DLL folders and MinGW's thread library on its PATH. wine writes menu entries and file
+# associations into HOME unless its menu builder is turned off; it says a lot on standard
+# error unless told not to; and a wineserver is found by way of TMPDIR, so a fixed one
+# keeps every test of a prefix on one server.
+use_wine_prefix() {
+  export WINEPREFIX=$1
+  shift
+  export WINEDEBUG=${WINEDEBUG:--all}
+  export WINEDLLOVERRIDES="winemenubuilder.exe=d${WINEDLLOVERRIDES:+;$WINEDLLOVERRIDES}"
+  export TMPDIR=/tmp
+  local path folder
+  path=$(windows_path /usr/x86_64-w64-mingw32/lib)
+  for folder in "$@"; do
+    path="$(windows_path "$folder");$path"
+  done
+  export WINEPATH="$path${WINEPATH:+;$WINEPATH}"
+  if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    mkdir -p "$WINEPREFIX"
+    wineboot --init >/dev/null 2>&1 || true
+    wineserver --wait || true
+  fi
+}

@@ -1,0 +1,21 @@
+# The tests of the Windows build, run under wine (the toolchain's cross-compiling
+# emulator): the unit tests but those of what Windows does not build (the board) or does
+# otherwise (the POSIX file store, whose Windows one has its own table of cases); and the
+# end-to-end tests that hold the Windows programs against the desktop's build.
+file(GLOB UNIT_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp
+     ${CMAKE_CURRENT_SOURCE_DIR}/windows/*_test.cpp)
+# POSIX-only: the POSIX file store's cases, the settings file's safety under fork and
+# signals, and the scratch copy's FIFOs and environment.
+list(FILTER UNIT_TEST_SOURCES EXCLUDE REGEX
+     "/(board_[a-z_]+|posix_file_store|settings_file_safety|scratch_copy)_test\\.cpp$")
+add_executable(trench_tests ${UNIT_TEST_SOURCES}
+               ${PROJECT_SOURCE_DIR}/src/platform/web/key_codes.cpp)
+target_include_directories(trench_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}
+                           ${CMAKE_CURRENT_SOURCE_DIR}/support)
+target_link_libraries(trench_tests PRIVATE trench_runner trench_settings trench_sdl trench_submit
+                      PkgConfig::SDL2 PkgConfig::PNG GTest::gtest GTest::gtest_main)
+target_compile_definitions(trench_tests PRIVATE TRENCH_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+                           TRENCH_BUILD_SHARE="${TRENCH_BUILD_SHARE}")
+add_dependencies(trench_tests build_share)
+include(GoogleTest)
+gtest_discover_tests(trench_tests DISCOVERY_TIMEOUT 120)
