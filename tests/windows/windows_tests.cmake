@@ -10,6 +10,7 @@ list(FILTER UNIT_TEST_SOURCES EXCLUDE REGEX
      "/(board_[a-z_]+|posix_file_store|settings_file_safety|scratch_copy)_test\\.cpp$")
 add_executable(trench_tests ${UNIT_TEST_SOURCES}
                ${PROJECT_SOURCE_DIR}/src/platform/web/key_codes.cpp)
+trench_folders(trench_tests platform/web)
 target_include_directories(trench_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}
                            ${CMAKE_CURRENT_SOURCE_DIR}/support)
 target_link_libraries(trench_tests PRIVATE trench_runner trench_settings trench_sdl trench_submit
