@@ -3,18 +3,38 @@
 # against the game alone (bench/board_verify_bench), then the load on loopback
 # (bench/board_load.py): 50 clients submitting 2,000 distinct tapes while others read the
 # board, on SQLite and on a throwaway PostgreSQL cluster, each also with SIGKILL of the
-# board halfway. Usage: bench/board.sh BUILD_DIR
+# board halfway; and one against two boards on one PostgreSQL database, on flights of
+# about 5,000 frames, one of the two killed halfway.
+# With --games N: the load on boards that already hold N generated games, on both
+# databases (the figures by board size).
+# Usage: bench/board.sh BUILD_DIR [--games N]
 set -euo pipefail
 build_dir=$(cd "$1" && pwd)
+shift
+games=0
+if [ "${1:-}" = "--games" ]; then
+  games=$2
+fi
 here=$(cd "$(dirname "$0")" && pwd)
-"$build_dir/bench/board_verify_bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
-  2>/dev/null | grep -E '_median'
 ulimit -n 4096 2>/dev/null || true
-runs=("" "--kill")
+postgresql=false
 if ls /usr/lib/postgresql/*/bin/initdb >/dev/null 2>&1; then
-  runs+=("--postgresql" "--postgresql --kill")
+  postgresql=true
 else
   echo "PostgreSQL: skipped (not installed)"
+fi
+if [ "$games" != 0 ]; then
+  python3 "$here/board_load.py" "$build_dir" --games "$games"
+  if $postgresql; then python3 "$here/board_load.py" "$build_dir" --games "$games" --postgresql; fi
+  exit 0
+fi
+"$build_dir/bench/board_verify_bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
+  2>/dev/null | grep -E '_median'
+runs=("" "--kill")
+if $postgresql; then
+  # Long flights, four replay threads a board: the database's share is what differs.
+  long="--postgresql --frames 5000 --tapes 400 --workers 4"
+  runs+=("--postgresql" "--postgresql --kill" "$long" "$long --processes 2 --kill")
 fi
 for run in "${runs[@]}"; do
   # shellcheck disable=SC2086
