@@ -2,8 +2,9 @@
 # As root it installs what is missing; otherwise it prints the one command to run.
 
 build_packages=(cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev
-                # the score board: its HTTP server, its databases and the digest of games
-                libcpp-httplib-dev libsqlite3-dev libpq-dev nettle-dev
+                # the score board: its HTTP server (Boost.Beast), its databases and the digest
+                # of games
+                libboost1.74-dev libsqlite3-dev libpq-dev nettle-dev
                 # sending tapes to a score board
                 libcurl4-openssl-dev nlohmann-json3-dev)
 test_packages=(libgtest-dev libbenchmark-dev xvfb xdotool imagemagick x11-apps x11-utils x11-xserver-utils python3
@@ -14,7 +15,9 @@ test_packages=(libgtest-dev libbenchmark-dev xvfb xdotool imagemagick x11-apps x
                # the layout check: every C++ file as .clang-format says
                clang-format
                # the score board's tests on PostgreSQL: a throwaway cluster of their own
-               postgresql)
+               postgresql
+               # the sender's stand-in boards; the board behind a TLS proxy with a test CA
+               libcpp-httplib-dev nginx-light openssl)
 fuzz_packages=(clang libclang-rt-14-dev python3)
 # Debian's emscripten only suggests the cmake and ninja that emcmake drives.
 web_packages=(emscripten nodejs python3 cmake ninja-build)

@@ -79,22 +79,31 @@ TEST_F(BoardSubmissions, AVerifiedTapeIsStoredAndTheAddressesShareIsKept) {
   EXPECT_EQ(send("10.0.0.2", "0 \"ACE\" enter\n").kind, OutcomeKind::stored);
 }
 
-TEST_F(BoardSubmissions, BodiesHoldTheirShareOfMemoryUntilTheirPermitEnds) {
+// Memory is taken as a body's bytes come, so bodies that trickle hold little; one that
+// grows past what the budget has left is turned away, and gives its share back.
+TEST_F(BoardSubmissions, BodiesHoldTheMemoryTheirBytesTakeUntilTheirPermitEnds) {
   Outcome refusal{OutcomeKind::stored, {}};
   EXPECT_FALSE(submissions_.admit("a", platform::max_tape_bytes + 1, refusal));
   EXPECT_EQ(refusal.kind, OutcomeKind::too_large);
-  std::optional<Submissions::Permit> first = submissions_.admit("b", 16 * mib, refusal);
-  ASSERT_TRUE(first);
-  EXPECT_EQ(first->max_bytes(), 16 * mib);
-  EXPECT_FALSE(submissions_.admit("c", 8 * mib, refusal));
-  EXPECT_EQ(refusal.kind, OutcomeKind::busy);
-  EXPECT_GT(refusal.retry_after_s, 0);
-  // A body of no declared length may grow to a whole tape: it takes that much.
-  first.reset();
-  const std::optional<Submissions::Permit> unknown = submissions_.admit("d", std::nullopt, refusal);
-  ASSERT_TRUE(unknown);
-  EXPECT_EQ(unknown->max_bytes(), platform::max_tape_bytes);
-  EXPECT_TRUE(submissions_.admit("e", 4 * mib, refusal));
+  std::vector<Submissions::Permit> trickles;
+  for (int i = 0; i < 100; ++i) {
+    std::optional<Submissions::Permit> permit =
+        submissions_.admit("b" + std::to_string(i), 16 * mib, refusal);
+    ASSERT_TRUE(permit) << i;
+    trickles.push_back(std::move(*permit));
+  }
+  std::optional<Submissions::Permit> whole = submissions_.admit("c", std::nullopt, refusal);
+  ASSERT_TRUE(whole);
+  EXPECT_TRUE(whole->hold(12 * mib));
+  EXPECT_FALSE(whole->hold(16 * mib));  // 20 MiB in all, 6.25 of them held by the trickles
+  trickles.clear();
+  EXPECT_TRUE(whole->hold(16 * mib));
+  whole.reset();
+  std::optional<Submissions::Permit> next = submissions_.admit("e", 8 * mib, refusal);
+  ASSERT_TRUE(next);
+  EXPECT_TRUE(next->hold(8 * mib));
+  EXPECT_EQ(Submissions::busy_reading().kind, OutcomeKind::busy);
+  EXPECT_GT(Submissions::busy_reading().retry_after_s, 0);
 }
 
 TEST_F(BoardSubmissions, EachVerdictHasItsOutcomeAndStatus) {
@@ -165,7 +174,7 @@ TEST(BoardSubmissionsDatabase, ADatabaseThatFailsIsTransientAndNoted) {
   ASSERT_EQ(notes.size(), 1u);
   EXPECT_EQ(notes[0], "database: down");
 
-  BoardRoutes routes(storage, submissions, false,
+  BoardRoutes routes(storage, submissions, {},
                      [&](std::string_view line) { notes.emplace_back(line); });
   for (const char* path : {"/", "/api/board", "/api/tapes/1", "/api/games/1", "/players/A"}) {
     Request request{"GET", path, {}, {}, "a", {}, {}};
@@ -183,7 +192,7 @@ TEST(BoardSubmissionsRoutes, RequestsNoRouteTakesAreRefusedBeforeTheirBody) {
   RateLimit rate(0);
   Submissions submissions(
       *storage, replays, rate, mib, [] { return 0; }, [](std::string_view) {});
-  BoardRoutes routes(*storage, submissions, false, [](std::string_view) {});
+  BoardRoutes routes(*storage, submissions, {}, [](std::string_view) {});
   struct Case {
     const char* method;
     const char* path;
@@ -191,8 +200,8 @@ TEST(BoardSubmissionsRoutes, RequestsNoRouteTakesAreRefusedBeforeTheirBody) {
     int status;
   };
   const Case cases[] = {
-      {"PUT", "/api/games", "text/plain", 404},
-      {"POST", "/api/board", "text/plain", 404},
+      {"PUT", "/api/games", "text/plain", 405},
+      {"POST", "/api/board", "text/plain", 405},
       {"GET", "/nowhere", "", 404},
       {"POST", "/api/games", "multipart/form-data; boundary=x", 400},
       {"POST", "/api/games", "text/plain", 0},  // taken: its body may be read

@@ -1,9 +1,12 @@
 #include "board/board_routes.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "board/api_json.h"
 #include "board/board_page.h"
+#include "board/page_files.h"
+#include "board/text.h"
 
 namespace board {
 namespace {
@@ -63,10 +66,11 @@ Response refused_head(int status, const std::string& reason) {
 
 }  // namespace
 
-BoardRoutes::BoardRoutes(Storage& storage, Submissions& submissions, bool with_player, Note note)
+BoardRoutes::BoardRoutes(Storage& storage, Submissions& submissions, std::filesystem::path page_dir,
+                         Note note)
     : storage_(storage),
       submissions_(submissions),
-      with_player_(with_player),
+      page_dir_(std::move(page_dir)),
       note_(std::move(note)) {
   routes_ = {
       {"POST", std::regex("/api/games"), &BoardRoutes::submit_tape, true},
@@ -80,7 +84,8 @@ BoardRoutes::BoardRoutes(Storage& storage, Submissions& submissions, bool with_p
       {"GET", std::regex("/board.js"), &BoardRoutes::page_script},
       {"OPTIONS", std::regex("[\\s\\S]*"), &BoardRoutes::preflight},
   };
-  if (!with_player_) routes_.push_back({"GET", std::regex("/play/.*"), &BoardRoutes::no_player});
+  routes_.push_back({"GET", std::regex("/play/(.*)"),
+                     page_dir_.empty() ? &BoardRoutes::no_player : &BoardRoutes::player_file});
 }
 
 Routing BoardRoutes::route(Request& head, std::optional<std::uint64_t> declared_length) {
@@ -93,7 +98,14 @@ Routing BoardRoutes::route(Request& head, std::optional<std::uint64_t> declared_
     break;
   }
   if (routing.route == nullptr) {
-    routing.refusal = refused_head(404, "no such page");
+    // A path some route serves with another method (a preflight goes with every path).
+    const bool other_method = std::ranges::any_of(routes_, [&](const Route& route) {
+      return route.method != std::string_view("OPTIONS") && std::regex_match(head.path, route.path);
+    });
+    routing.refusal =
+        other_method
+            ? refused_head(405, "the board takes no " + printable(head.method, 20) + " here")
+            : refused_head(404, "no such page");
   } else if (routing.route->takes_tape) {
     if (head.header("Content-Type").value_or("").starts_with("multipart/form-data")) {
       routing.refusal =
@@ -190,8 +202,9 @@ Response BoardRoutes::board_rows(const Request& request) {
   Response refusal;
   const std::optional<BoardQuery> query = board_query(request, page_rows, refusal);
   if (!query) return refusal;
-  return from_database(
-      [&] { return Response{200, json_type, board_json(storage_.board(*query)), {}, false}; });
+  return from_database([&] {
+    return Response{200, json_type, board_json(storage_.board(*query)), {}, false};
+  });
 }
 
 Response BoardRoutes::game(const Request& request) {
@@ -229,7 +242,7 @@ Response BoardRoutes::front_page(const Request& request) {
     const std::vector<BoardRow> rows = storage_.board(*query);
     const bool first = !query->after && query->offset == 0;
     return html(board_page({query->period, rows, first, std::ssize(rows) == query->limit},
-                           with_player_));
+                           !page_dir_.empty()));
   });
 }
 
@@ -238,14 +251,14 @@ Response BoardRoutes::game_page(const Request& request) {
   return from_database([&] {
     const std::optional<BoardRow> game = storage_.game(id);
     if (!game) return Response::text(404, "no game " + std::to_string(id));
-    return html(board::game_page(*game, with_player_));
+    return html(board::game_page(*game, !page_dir_.empty()));
   });
 }
 
 Response BoardRoutes::player_page(const Request& request) {
   const std::string& name = request.captures.at(0);
   return from_database([&] {
-    return html(board::player_page(name, storage_.player(name, player_games), with_player_));
+    return html(board::player_page(name, storage_.player(name, player_games), !page_dir_.empty()));
   });
 }
 
@@ -270,6 +283,12 @@ Response BoardRoutes::preflight(const Request&) {
 
 Response BoardRoutes::no_player(const Request&) {
   return Response::text(404, "the game's browser build is not served here");
+}
+
+Response BoardRoutes::player_file(const Request& request) {
+  std::optional<PageFile> file = page_file(page_dir_, request.captures.at(0));
+  if (!file) return Response::text(404, "no such page");
+  return {200, std::move(file->content_type), std::move(file->bytes), {}, false};
 }
 
 }  // namespace board

@@ -36,8 +36,9 @@ struct Routing {
 class BoardRoutes {
  public:
   using Note = std::function<void(std::string_view)>;
-  // `with_player`: whether the browser build is served at /play/ beside these routes.
-  BoardRoutes(Storage& storage, Submissions& submissions, bool with_player, Note note);
+  // `page_dir`: the browser build served at /play/ (empty: none).
+  BoardRoutes(Storage& storage, Submissions& submissions, std::filesystem::path page_dir,
+              Note note);
 
   // `head` without its body; its captures are filled in.
   Routing route(Request& head, std::optional<std::uint64_t> declared_length);
@@ -54,6 +55,7 @@ class BoardRoutes {
   Response page_script(const Request& request);
   Response preflight(const Request& request);
   Response no_player(const Request& request);
+  Response player_file(const Request& request);
 
   static Response from_outcome(const Outcome& outcome);
 
@@ -66,7 +68,7 @@ class BoardRoutes {
 
   Storage& storage_;
   Submissions& submissions_;
-  const bool with_player_;
+  const std::filesystem::path page_dir_;
   Note note_;
   std::vector<Route> routes_;
 };

@@ -1,5 +1,6 @@
 #include "board/submissions.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "board/text.h"
@@ -11,6 +12,8 @@ namespace {
 constexpr std::size_t reason_bytes = 300;  // of a reader's message in an answer
 constexpr int busy_retry_s = 1;
 constexpr int unavailable_retry_s = 10;
+// The memory a body takes at a time as it comes.
+constexpr std::size_t body_step = 64 << 10;
 
 Outcome refused(OutcomeKind kind, std::string reason, int retry_after_s = 0) {
   return {kind, std::move(reason), retry_after_s, {}};
@@ -26,6 +29,19 @@ Submissions::Submissions(Storage& storage, Verifier& replays, RateLimit& rate,
       bodies_(body_memory),
       clock_(std::move(clock)),
       note_(std::move(note)) {}
+
+bool Submissions::Permit::hold(std::size_t bytes) {
+  if (bytes <= held_) return true;
+  const std::size_t more = std::max(bytes - held_, body_step);
+  if (!budget_->try_take(more)) return false;
+  held_ += more;
+  return true;
+}
+
+Outcome Submissions::busy_reading() {
+  return refused(OutcomeKind::busy, "the board is busy reading tapes; try again in a moment",
+                 busy_retry_s);
+}
 
 Outcome Submissions::too_large() {
   return refused(OutcomeKind::too_large,
@@ -45,11 +61,9 @@ std::optional<Submissions::Permit> Submissions::admit(const std::string& address
         "too many tapes from this address; try again in " + std::to_string(wait_s) + " s", wait_s);
     return std::nullopt;
   }
-  // A body without a length may grow to the tape limit: it takes that much.
-  const std::size_t share = declared ? *declared : platform::max_tape_bytes;
+  const std::size_t share = std::min<std::size_t>(declared.value_or(body_step), body_step);
   if (!bodies_.try_take(share)) {
-    refusal = refused(OutcomeKind::busy, "the board is busy reading tapes; try again in a moment",
-                      busy_retry_s);
+    refusal = busy_reading();
     return std::nullopt;
   }
   return Permit(bodies_, share);

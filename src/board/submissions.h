@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "board/memory_budget.h"
 #include "board/rate_limit.h"
@@ -51,21 +52,32 @@ class Submissions {
   Submissions(Storage& storage, Verifier& replays, RateLimit& rate, std::size_t body_memory,
               Clock clock, Note note);
 
-  // A body that may be read: its share of the memory for tapes, held while it lives.
+  // A body that may be read, and the share of the memory for tapes it holds while it
+  // lives: taken as the bytes come, so a body that trickles in holds only what it sent.
   class Permit {
    public:
-    std::size_t max_bytes() const { return max_bytes_; }
+    Permit(Permit&& other) noexcept
+        : budget_(std::exchange(other.budget_, nullptr)), held_(other.held_) {}
+    Permit& operator=(Permit&& other) noexcept {
+      std::swap(budget_, other.budget_);
+      std::swap(held_, other.held_);
+      return *this;
+    }
+    ~Permit() {
+      if (budget_ != nullptr) budget_->give_back(held_);
+    }
+    // Whether the budget holds `bytes` of body in all; false: the board is too busy.
+    bool hold(std::size_t bytes);
 
    private:
     friend class Submissions;
-    Permit(MemoryBudget& budget, std::size_t bytes)
-        : share_(std::make_unique<MemoryShare>(budget, bytes)), max_bytes_(bytes) {}
-    std::unique_ptr<MemoryShare> share_;
-    std::size_t max_bytes_;
+    Permit(MemoryBudget& budget, std::size_t held) : budget_(&budget), held_(held) {}
+    MemoryBudget* budget_;
+    std::size_t held_;
   };
 
-  // Before a body from `address` is read: the permit to read at most so many bytes, or
-  // the refusal. `declared` is the length the request says its body has (none: unknown).
+  // Before a body from `address` is read: the permit to read it, or the refusal. `declared` is the
+  // length the request says its body has (none: unknown).
   std::optional<Permit> admit(const std::string& address, std::optional<std::uint64_t> declared,
                               Outcome& refusal);
   // A tape read under a permit (held until this returns), replayed and stored.
@@ -73,6 +85,7 @@ class Submissions {
 
   static Outcome too_large();
   std::int64_t now_ms() const { return clock_(); }
+  static Outcome busy_reading();
 
  private:
   Storage& storage_;

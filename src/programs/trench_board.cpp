@@ -8,11 +8,12 @@
 #include <thread>
 
 #include "board/board_routes.h"
-#include "board/board_server.h"
 #include "board/default_files.h"
+#include "board/http_listener.h"
 #include "board/listen_address.h"
 #include "board/replay_pool.h"
 #include "board/replayer.h"
+#include "board/request_log.h"
 #include "board/storage.h"
 #include "board/submissions.h"
 #include "platform/tapes/tape.h"
@@ -91,6 +92,33 @@ sigset_t block_stop_signals() {
   return stop_signals;
 }
 
+// The database, tried again every second for up to --database-wait seconds (PostgreSQL
+// may come up after the board at boot); none when it never answered or a stop signal
+// came meanwhile.
+std::unique_ptr<board::Storage> open_storage(const settings::Settings& chosen,
+                                             const sigset_t& stop_signals) {
+  const std::string folder = settings::board_folder(chosen, settings::real_environment).string();
+  const auto give_up =
+      std::chrono::steady_clock::now() + std::chrono::seconds(chosen.board_database_wait_s);
+  for (bool said = false;; said = true) {
+    try {
+      return board::open_storage(folder, chosen.board_database);
+    } catch (const board::StorageError& failure) {
+      if (std::chrono::steady_clock::now() >= give_up) {
+        fail(failure.what());
+        return nullptr;
+      }
+      if (!said)
+        std::fprintf(stderr, "trench-board: waiting for the database: %s\n", failure.what());
+    }
+    const timespec second{1, 0};
+    if (sigtimedwait(&stop_signals, nullptr, &second) > 0) return nullptr;
+  }
+}
+
+// The threads that answer requests: every replay that may run or wait, and some for reads.
+constexpr std::size_t reading_threads = 16;
+
 // Serves until SIGTERM or SIGINT; the exit status.
 int serve(const settings::Settings& chosen, const board::ListenAddress& listen,
           board::Storage& storage, const board::ReplayerCommand& replayer,
@@ -98,20 +126,27 @@ int serve(const settings::Settings& chosen, const board::ListenAddress& listen,
   const std::size_t workers = chosen.board_workers > 0
                                   ? static_cast<std::size_t>(chosen.board_workers)
                                   : std::max(1u, std::thread::hardware_concurrency());
+  const std::optional<board::TrustedProxies> proxies =
+      board::TrustedProxies::parse(chosen.board_trusted_proxies);
+  if (!proxies)
+    return fail("--trusted-proxy must be IP addresses, not " + chosen.board_trusted_proxies);
+  board::RequestLog log(stderr);
+  const auto note = [&log](std::string_view line) { log.write(line); };
   // A quarter of the memory for the tapes as they come, the rest for the replays.
   const std::size_t memory = static_cast<std::size_t>(chosen.board_memory_mib) << 20;
   board::ReplayPool replays(workers, workers * waiting_per_worker, memory - memory / 4, replayer);
   board::RateLimit rate(chosen.board_submissions_per_minute);
-  const auto note = [](std::string_view line) {
-    std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
-  };
   board::Submissions submissions(storage, replays, rate, memory / 4, now_ms, note);
-  board::BoardRoutes routes(storage, submissions, !page_dir.empty(), note);
-  board::BoardServer server(
-      routes, {chosen.board_timeout_s, static_cast<std::size_t>(chosen.board_max_connections)},
-      page_dir, stderr);
-  const int port = server.bind(listen.host, listen.port);
-  if (port < 0) return fail("cannot listen on " + chosen.board_listen);
+  board::BoardRoutes routes(storage, submissions, page_dir, note);
+  board::HttpListener listener(routes,
+                               {std::chrono::seconds(chosen.board_timeout_s),
+                                static_cast<std::size_t>(chosen.board_max_connections),
+                                static_cast<std::size_t>(chosen.board_per_address),
+                                workers * (1 + waiting_per_worker) + reading_threads},
+                               *proxies, log);
+  std::string problem;
+  const int port = listener.bind(listen.host, listen.port, problem);
+  if (port < 0) return fail("cannot listen on " + chosen.board_listen + ": " + problem);
   const std::string shown_host =
       listen.host.find(':') != std::string::npos ? "[" + listen.host + "]" : listen.host;
   std::fprintf(stderr, "trench-board: serving on http://%s:%d/ with %zu replay threads\n",
@@ -120,10 +155,10 @@ int serve(const settings::Settings& chosen, const board::ListenAddress& listen,
   std::thread stopper([&] {
     int signal_number = 0;
     sigwait(&stop_signals, &signal_number);
-    std::fprintf(stderr, "trench-board: stopping: finishing the requests under way\n");
-    server.stop();
+    log.write("trench-board: stopping: finishing the requests under way");
+    listener.stop();
   });
-  server.serve();
+  listener.serve();
   // Served to the end without a signal (the listening socket failed): wake the stopper.
   kill(getpid(), SIGTERM);
   stopper.join();
@@ -148,13 +183,8 @@ int main(int argc, char** argv) {
   }
   const std::filesystem::path page_dir = page_folder(chosen);
   const sigset_t stop_signals = block_stop_signals();
-  std::unique_ptr<board::Storage> storage;
-  try {
-    storage = board::open_storage(
-        settings::board_folder(chosen, settings::real_environment).string(), chosen.board_database);
-  } catch (const board::StorageError& failure) {
-    return fail(failure.what());
-  }
+  std::unique_ptr<board::Storage> storage = open_storage(chosen, stop_signals);
+  if (!storage) return 1;
   const int status = serve(chosen, *listen, *storage, replayer, page_dir, stop_signals);
   storage.reset();
   if (status == 0) std::fprintf(stderr, "trench-board: stopped; the database is closed\n");

@@ -48,6 +48,9 @@ struct Settings {
   int board_max_reads = 0;               // a replay's bound on key reads (flight frames)
   int board_verify_seconds = 0;          // a replay's bound on time
   int board_memory_mib = 0;              // tapes read and replays under way hold at most so much
+  int board_per_address = 0;             // connections at once from one address (IPv6: a /64)
+  std::string board_trusted_proxies;     // ADDRESS[,ADDRESS...] whose X-Forwarded-For is taken
+  int board_database_wait_s = 0;         // how long the database may take to answer at start
 };
 
 }  // namespace settings

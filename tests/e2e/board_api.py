@@ -107,7 +107,6 @@ never = pilot_game(build_dir, work, "LONG", 30000)
 cases = [
     ("a truncated tape", three[:three.index(b'"P"') + 2], 400, "line 2: missing closing quote"),
     ("a tape of 16 MiB", padded, 201, '{"tape":'),
-    ("a tape of 16 MiB and a byte", padded + b"\n", 413, "the tape is larger than 16777216 bytes"),
     ("a flight that never ends", never, 422, "the replay made 20000 key reads without ending"),
     ("binary garbage", garbage, 400, "line 1: "),
     # (each its own flight: a flight already on the board keeps its first flyer's name)
@@ -128,21 +127,28 @@ for name in ("<script>alert(1)</script>", "Robert'); DROP TABLE games;--"):
         fail(f"{name!r} is not on the board as typed: {names}")
 
 phase("hostile table")
-# A 100 MB body is refused from its length, before it is read.
-connection = socket.create_connection(("127.0.0.1", board.port), timeout=30)
-connection.sendall(b"POST /api/games HTTP/1.1\r\nHost: board\r\nContent-Length: 100000000\r\n\r\n")
-answer = b""
-while chunk := connection.recv(4096):
-    answer += chunk
-connection.close()
-if not answer.startswith(b"HTTP/1.1 413") or b"larger than 16777216 bytes" not in answer:
-    fail(f"a 100 MB body: {answer!r}")
+# A body longer than a tape is refused from its length, before it is read, and the
+# connection closed.
+for length in (16777217, 100000000):
+    connection = socket.create_connection(("127.0.0.1", board.port), timeout=30)
+    connection.sendall(b"POST /api/games HTTP/1.1\r\nHost: board\r\nContent-Length: %d\r\n\r\n"
+                       % length)
+    answer = b""
+    while chunk := connection.recv(4096):
+        answer += chunk
+    connection.close()
+    if not answer.startswith(b"HTTP/1.1 413") or b"larger than 16777216 bytes" not in answer:
+        fail(f"a body of {length} bytes: {answer!r}")
 
 phase("100 MB")
-# 1,000 slow connections: the board answers others meanwhile, and drops them at its timeout.
+# 1,000 slow connections from 50 addresses: the board answers others meanwhile, and
+# drops them once their bodies have been silent for its timeout, without an answer.
 slow = []
-for _ in range(1000):
-    s = socket.create_connection(("127.0.0.1", board.port), timeout=30)
+for i in range(1000):
+    s = socket.socket()
+    s.bind((f"127.0.4.{i % 50 + 1}", 0))
+    s.settimeout(30)
+    s.connect(("127.0.0.1", board.port))
     s.sendall(b"POST /api/games HTTP/1.1\r\nHost: board\r\nContent-Length: 100\r\n\r\nab")
     slow.append(s)
 board.board()
@@ -161,17 +167,23 @@ for s in slow:
     data = b""
     while chunk := s.recv(4096):
         data += chunk
-    answers.add(data.split(b"\r\n")[0] + b" " + data.split(b"\r\n\r\n")[-1].strip())
+    answers.add(data)
     s.close()
-if answers != {b"HTTP/1.1 400 Bad Request the request was cut short or is no HTTP request"}:
+if answers != {b""}:
     fail(f"the slow connections got {answers}")
 board.board()
 
 phase("slow connections")
-# One log line a request, with the bytes of a path escaped.
-board.request("GET", "/api/%0aforged%20line")
+# One log line a request, with the bytes of a path escaped; a path that decodes to a
+# control byte is refused, and logged as sent.
+board.request("GET", "/api/%c3%a9%20line")
+if board.request("GET", "/api/%0aforged%20line")[0] != 400:
+    fail("a path with a line feed is taken")
 time.sleep(0.2)
-if not any(line.startswith("127.0.0.1 GET /api/\\x0aforged\\x20line 404 ") for line in board.log):
+import re
+logged = re.compile(r"\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z 127\.0\.0\.1 GET "
+                    r"(/api/\\xc3\\xa9\\x20line 404|/api/%0aforged%20line 400) \d+ \d+\.\dms$")
+if len([line for line in board.log if logged.match(line)]) != 2:
     fail(f"the log: {board.log[-3:]}")
 
 # The page: the best first, names escaped, links to the replays.
@@ -197,17 +209,21 @@ if statuses != [201, 201] or headers.get("Retry-After") != "30":
 limited.board()
 limited.stop()
 
-# Tapes being read hold a quarter of --memory at most: four bodies of 16 MiB on the way
-# fill 64 MiB, and a fifth is turned away at once until they are done.
+# Tapes being read hold a quarter of --memory at most, taken as their bytes come: four
+# bodies of 16 MiB all but a byte fill 64 MiB, and a fifth is turned away at once until
+# they are done.
 squeezed = new_board("squeezed", "--memory", "256", "--submissions-per-minute", "0")
 held = []
-for _ in range(4):
+for i in range(4):
     s = socket.create_connection(("127.0.0.1", squeezed.port), timeout=30)
-    s.sendall(b"POST /api/games HTTP/1.1\r\nHost: board\r\nContent-Length: 16777216\r\n\r\n0")
+    s.sendall(b"POST /api/games HTTP/1.1\r\nHost: board\r\nContent-Length: 16777216\r\n\r\n"
+              + b"#" * (16777216 - 1))
     held.append(s)
 time.sleep(0.3)
 status, headers, body = squeezed.submit(three)
 expect(status, body, 503, "the board is busy reading tapes; try again in a moment", "a fifth body")
+if "Retry-After" not in headers:
+    fail(f"a fifth body: no Retry-After in {headers}")
 for s in held:
     s.close()
 time.sleep(0.3)
