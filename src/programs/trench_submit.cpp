@@ -26,8 +26,9 @@ constexpr settings::ToolHelp help{
     "  --help                show this help and leave\n"
     "  --version             show the version and leave\n"
     "\n"
-    "Exit status: 0 when the board took the tape; 1 when it refused it or could not be\n"
-    "reached; 2 for a bad command line or a file that is no tape.\n"};
+    "Exit status: 0 when the board took the tape; 1 when it refused it; 2 for a bad\n"
+    "command line or a file that is no tape; 3 when the board could not be reached or\n"
+    "take it now (send it again later).\n"};
 
 // The game's board setting, from its settings file and the environment.
 std::string board_setting() {
@@ -95,7 +96,7 @@ int main(int argc, char** argv) {
     case submit::BoardReply::Kind::failed:
       break;
   }
-  std::fprintf(stderr, "trench-submit: cannot send %s to the board at %s: %s\n",
+  std::fprintf(stderr, "trench-submit: cannot send %s to the board at %s now: %s\n",
                operands[0].c_str(), board.c_str(), reply.reason.c_str());
-  return 1;
+  return 3;
 }

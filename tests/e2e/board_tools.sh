@@ -63,7 +63,8 @@ PY
 cmp -s "$work_dir/window.digests" "$work_dir/replay.digests" ||
   fail "the board's replay showed other pages: $(wc -l <"$work_dir/window.digests") against $(wc -l <"$work_dir/replay.digests")"
 
-# The board down: one line each, status 1.
+# The board down: one line each; status 3 from trench-submit (send it again later), 1
+# from trench-replay.
 stop_board
 for tool in submit replay; do
   status=0
@@ -73,7 +74,10 @@ for tool in submit replay; do
     (cd "$work_dir" && env SDL_AUDIODRIVER=dummy "$build_dir/trench-replay" \
       "$board_url/api/tapes/$tape_id" >/dev/null 2>"$work_dir/err.txt") || status=$?
   fi
-  [ "$status" = 1 ] || fail "trench-$tool with the board down: status $status, expected 1"
+  expected=1
+  [ "$tool" = submit ] && expected=3
+  [ "$status" = "$expected" ] ||
+    fail "trench-$tool with the board down: status $status, expected $expected"
   [ "$(wc -l <"$work_dir/err.txt")" = 1 ] && grep -q "^trench-$tool: cannot .*$board_url.*Couldn't connect" "$work_dir/err.txt" ||
     fail "trench-$tool with the board down said: $(cat "$work_dir/err.txt")"
 done
