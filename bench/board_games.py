@@ -39,8 +39,8 @@ FROM (SELECT i, (i * 2654435761) % 4294967296 AS h, {now} - ({n} - i) * ({year} 
 COUNTS = f"""
 DELETE FROM score_counts;
 DELETE FROM score_blocks;
-INSERT INTO score_counts SELECT score, COUNT(*) FROM games GROUP BY score;
-INSERT INTO score_blocks SELECT score / {BLOCK}, COUNT(*) FROM games GROUP BY score / {BLOCK};
+INSERT INTO score_counts SELECT score, 0, COUNT(*) FROM games GROUP BY score;
+INSERT INTO score_blocks SELECT score / {BLOCK}, 0, COUNT(*) FROM games GROUP BY score / {BLOCK};
 """
 
 

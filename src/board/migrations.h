@@ -1,6 +1,6 @@
 // The board's schema, as the steps that build it: each step is applied once, in order,
 // and recorded in schema_version, so an older database is brought up to date at start.
-// The engines differ only in the words for keys and bytes.
+// The engines differ only in the words for keys and bytes. (1024 is score_block.)
 #pragma once
 
 #include <array>
@@ -56,6 +56,25 @@ inline constexpr std::array migrations = {
               "CREATE TABLE score_blocks (block BIGINT PRIMARY KEY, games BIGINT NOT NULL);"
               "INSERT INTO score_counts SELECT score, COUNT(*) FROM games GROUP BY score;"
               "INSERT INTO score_blocks SELECT score / 1024, COUNT(*) FROM games"
+              " GROUP BY score / 1024;"},
+    // The counts in shards: submissions that commit side by side each add to a shard of
+    // its own (on PostgreSQL, by connection), so that none waits for another's commit.
+    Migration{3,
+              "DROP TABLE score_counts; DROP TABLE score_blocks;"
+              "CREATE TABLE score_counts (score BIGINT NOT NULL, shard INTEGER NOT NULL,"
+              " games BIGINT NOT NULL, PRIMARY KEY (score, shard));"
+              "CREATE TABLE score_blocks (block BIGINT NOT NULL, shard INTEGER NOT NULL,"
+              " games BIGINT NOT NULL, PRIMARY KEY (block, shard));"
+              "INSERT INTO score_counts SELECT score, 0, COUNT(*) FROM games GROUP BY score;"
+              "INSERT INTO score_blocks SELECT score / 1024, 0, COUNT(*) FROM games"
+              " GROUP BY score / 1024;",
+              "DROP TABLE score_counts; DROP TABLE score_blocks;"
+              "CREATE TABLE score_counts (score BIGINT NOT NULL, shard INTEGER NOT NULL,"
+              " games BIGINT NOT NULL, PRIMARY KEY (score, shard));"
+              "CREATE TABLE score_blocks (block BIGINT NOT NULL, shard INTEGER NOT NULL,"
+              " games BIGINT NOT NULL, PRIMARY KEY (block, shard));"
+              "INSERT INTO score_counts SELECT score, 0, COUNT(*) FROM games GROUP BY score;"
+              "INSERT INTO score_blocks SELECT score / 1024, 0, COUNT(*) FROM games"
               " GROUP BY score / 1024;"},
 };
 

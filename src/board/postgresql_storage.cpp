@@ -16,6 +16,8 @@ namespace {
 // Every board process takes this lock to migrate, so that one of them brings the schema
 // up to date while the others wait.
 constexpr std::int64_t board_lock_key = 0x7472656e6368;  // "trench"
+// The shards of the counts that ranks are read from.
+constexpr std::int64_t count_shards = 64;
 
 struct Finisher {
   void operator()(PGconn* connection) const { PQfinish(connection); }
@@ -260,16 +262,20 @@ class PostgresqlSubmission final : public SubmitTransaction {
     if (added.rows() == 0) return std::nullopt;
     return added.whole(0, 0);
   }
+  // Into the shard of this connection's server process: two submissions on two
+  // connections never wait for each other's commit here.
   void count_scores(std::span<const std::int64_t> scores) override {
+    const std::int64_t shard = PQbackendPID(db_) % count_shards;
     for (const std::int64_t score : scores) {
       run(db_,
-          "INSERT INTO score_blocks (block, games) VALUES ($1::BIGINT / $2::BIGINT, 1)"
-          " ON CONFLICT (block) DO UPDATE SET games = score_blocks.games + 1",
-          Parameters().whole(score).whole(score_block));
+          "INSERT INTO score_blocks (block, shard, games)"
+          " VALUES ($1::BIGINT / $2::BIGINT, $3::INTEGER, 1)"
+          " ON CONFLICT (block, shard) DO UPDATE SET games = score_blocks.games + 1",
+          Parameters().whole(score).whole(score_block).whole(shard));
       run(db_,
-          "INSERT INTO score_counts (score, games) VALUES ($1::BIGINT, 1)"
-          " ON CONFLICT (score) DO UPDATE SET games = score_counts.games + 1",
-          Parameters().whole(score));
+          "INSERT INTO score_counts (score, shard, games) VALUES ($1::BIGINT, $2::INTEGER, 1)"
+          " ON CONFLICT (score, shard) DO UPDATE SET games = score_counts.games + 1",
+          Parameters().whole(score).whole(shard));
     }
   }
   void commit() override {

@@ -108,9 +108,12 @@ class Transaction {
 void migrate(sqlite3* db) {
   execute(db, "CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)");
   Transaction transaction(db);
-  Statement current(db, "SELECT COALESCE(MAX(version), 0) FROM schema_version");
-  current.step();
-  const std::int64_t version = current.integer(0);
+  // (Read and let go: a statement under way would keep a migration from dropping a table.)
+  const std::int64_t version = [&] {
+    Statement current(db, "SELECT COALESCE(MAX(version), 0) FROM schema_version");
+    current.step();
+    return current.integer(0);
+  }();
   for (const Migration& migration : migrations) {
     if (migration.version <= version) continue;
     execute(db, std::string(migration.sqlite));
@@ -189,14 +192,14 @@ class SqliteSubmission final : public SubmitTransaction {
   void count_scores(std::span<const std::int64_t> scores) override {
     for (const std::int64_t score : scores) {
       Statement(db_,
-                "INSERT INTO score_blocks (block, games) VALUES (?1 / ?2, 1)"
-                " ON CONFLICT (block) DO UPDATE SET games = games + 1")
+                "INSERT INTO score_blocks (block, shard, games) VALUES (?1 / ?2, 0, 1)"
+                " ON CONFLICT (block, shard) DO UPDATE SET games = games + 1")
           .bind(1, score)
           .bind(2, score_block)
           .step();
       Statement(db_,
-                "INSERT INTO score_counts (score, games) VALUES (?, 1)"
-                " ON CONFLICT (score) DO UPDATE SET games = games + 1")
+                "INSERT INTO score_counts (score, shard, games) VALUES (?, 0, 1)"
+                " ON CONFLICT (score, shard) DO UPDATE SET games = games + 1")
           .bind(1, score)
           .step();
     }
