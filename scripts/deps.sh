@@ -19,6 +19,8 @@ test_packages=(libgtest-dev libbenchmark-dev xvfb xdotool imagemagick x11-apps x
                # the sender's stand-in boards; the board behind a TLS proxy with a test CA
                libcpp-httplib-dev nginx-light openssl)
 fuzz_packages=(clang libclang-rt-14-dev python3)
+# scripts/analyse: the static analysers CI runs over src.
+analysis_packages=(cppcheck clang-tidy python3)
 # Debian's emscripten only suggests the cmake and ninja that emcmake drives.
 web_packages=(emscripten nodejs python3 cmake ninja-build)
 # The page's tests: a real browser, and npm for the puppeteer-core that drives it.
@@ -75,11 +77,13 @@ ensure_packages() {
 # one left from before a configure that failed) or was given other arguments, so a folder
 # is never stuck after a failed configure, and scripts sharing a folder (play and test in
 # build/) each get their own settings in either order.
+# TRENCH_WERROR=ON (as CI sets it) makes every warning an error, in this and the
+# WebAssembly build; any other value, or none, builds as a player's build does.
 build_tree() {
   local dir=$1
   shift
   configure_tree "$dir" cmake -S "$project_dir" -B "$dir" -G Ninja \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo "$(werror_flag)" "$@"
   cmake --build "$dir" -j "$(nproc)"
 }
 
@@ -99,8 +103,12 @@ build_web_tree() {
   local dir=$1
   export NODE_PATH=${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs
   configure_tree "$dir" emcmake cmake -S "$project_dir" -B "$dir" -G Ninja \
-    -DCMAKE_BUILD_TYPE=Release
+    -DCMAKE_BUILD_TYPE=Release "$(werror_flag)"
   cmake --build "$dir" -j "$(nproc)"
+}
+
+werror_flag() {
+  if [ "${TRENCH_WERROR:-}" = ON ]; then echo -DTRENCH_WERROR=ON; else echo -DTRENCH_WERROR=OFF; fi
 }
 
 # configure_tree DIR COMMAND...: runs the configure COMMAND unless DIR was last configured,

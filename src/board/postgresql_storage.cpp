@@ -87,8 +87,9 @@ class Result {
 };
 
 Result run(PGconn* db, const char* sql, Parameters parameters = {}) {
-  PGresult* result = PQexecParams(db, sql, parameters.count(), parameters.types(), parameters.values(),
-                                  parameters.lengths(), parameters.formats(), 1);
+  PGresult* result =
+      PQexecParams(db, sql, parameters.count(), parameters.types(), parameters.values(),
+                   parameters.lengths(), parameters.formats(), 1);
   const ExecStatusType status = PQresultStatus(result);
   if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
     const std::string message = PQresultErrorMessage(result);
@@ -209,7 +210,8 @@ std::string_view period_condition(Period period) {
 std::string where(std::initializer_list<std::string_view> conditions) {
   std::string clause;
   for (const std::string_view condition : conditions) {
-    if (!condition.empty()) clause += std::string(clause.empty() ? " WHERE " : " AND ") += condition;
+    if (!condition.empty())
+      clause += std::string(clause.empty() ? " WHERE " : " AND ") += condition;
   }
   return clause;
 }
@@ -234,8 +236,8 @@ class PostgresqlSubmission final : public SubmitTransaction {
       : lent_(connections), db_(lent_.get()), transaction_(db_) {}
 
   std::optional<KnownGame> find_game(std::string_view key) override {
-    const Result found =
-        run(db_, "SELECT id, tape_id, name FROM games WHERE game_key = $1", Parameters().bytes(key));
+    const Result found = run(db_, "SELECT id, tape_id, name FROM games WHERE game_key = $1",
+                             Parameters().bytes(key));
     if (found.rows() == 0) return std::nullopt;
     return KnownGame{found.whole(0, 0), found.whole(0, 1), found.bytes(0, 2)};
   }
@@ -310,8 +312,8 @@ class PostgresqlStorage final : public StorageEngine {
             ? "SELECT (COALESCE((SELECT SUM(games) FROM score_blocks"
               " WHERE block > $1::BIGINT / $3::BIGINT), 0)"
               " + COALESCE((SELECT SUM(games) FROM score_counts WHERE score > $1::BIGINT"
-              " AND score < ($1::BIGINT / $3::BIGINT + 1) * $3::BIGINT), 0) + " + ties +
-                  ")::BIGINT"
+              " AND score < ($1::BIGINT / $3::BIGINT + 1) * $3::BIGINT), 0) + " +
+                  ties + ")::BIGINT"
             : "SELECT ((SELECT COUNT(*) FROM games" + where({in_period, "score > $1::BIGINT"}) +
                   ") + " + ties + ")::BIGINT";
     Parameters parameters;
@@ -323,6 +325,7 @@ class PostgresqlStorage final : public StorageEngine {
       parameters.whole(number);
     }
     Lent lent(connections_);
+    // cppcheck-suppress accessMoved ; the one use of the parameters, moved into the query
     const std::int64_t before = run(lent.get(), sql.c_str(), std::move(parameters)).whole(0, 0);
     lent.keep();
     return before;
@@ -332,9 +335,9 @@ class PostgresqlStorage final : public StorageEngine {
     const std::string_view in_period = period_condition(query.period);
     const std::string sql =
         "SELECT " + std::string(row_columns) + " FROM games" +
-        (query.after ? where({in_period, "score <= $1::BIGINT",
-                              "(score < $1::BIGINT OR id > $2::BIGINT)"})
-                     : where({in_period})) +
+        (query.after
+             ? where({in_period, "score <= $1::BIGINT", "(score < $1::BIGINT OR id > $2::BIGINT)"})
+             : where({in_period})) +
         " ORDER BY score DESC, id LIMIT $3::BIGINT" + (query.after ? "" : " OFFSET $4::BIGINT");
     Parameters parameters;
     parameters.whole(query.after ? query.after->score : 0)
@@ -352,7 +355,8 @@ class PostgresqlStorage final : public StorageEngine {
   }
 
   std::optional<BoardRow> game(std::int64_t id) override {
-    const std::string sql = "SELECT " + std::string(row_columns) + " FROM games WHERE id = $1::BIGINT";
+    const std::string sql =
+        "SELECT " + std::string(row_columns) + " FROM games WHERE id = $1::BIGINT";
     std::vector<BoardRow> rows = read(sql, Parameters().whole(id));
     if (rows.empty()) return std::nullopt;
     return rows[0];

@@ -8,7 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
+#include <system_error>
 
 #include "board/verdict_wire.h"
 
@@ -26,11 +26,11 @@ bool Replayer::start(std::string& problem) {
   int input[2];
   int output[2];
   if (::pipe2(input, O_CLOEXEC) != 0) {
-    problem = std::strerror(errno);
+    problem = std::generic_category().message(errno);
     return false;
   }
   if (::pipe2(output, O_CLOEXEC) != 0) {
-    problem = std::strerror(errno);
+    problem = std::generic_category().message(errno);
     ::close(input[0]);
     ::close(input[1]);
     return false;
@@ -58,7 +58,7 @@ bool Replayer::start(std::string& problem) {
   ::close(input[0]);
   ::close(output[1]);
   if (status != 0) {
-    problem = "cannot start " + command_.program + ": " + std::strerror(status);
+    problem = "cannot start " + command_.program + ": " + std::generic_category().message(status);
     ::close(input[1]);
     ::close(output[0]);
     pid_ = -1;

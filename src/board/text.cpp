@@ -99,9 +99,7 @@ std::string url_escaped(std::string_view bytes) {
   std::string out;
   for (const char c : bytes) {
     const auto code = static_cast<unsigned char>(c);
-    if (std::isalnum(code) != 0 && code < 0x80) {
-      out += c;
-    } else if (c == '-' || c == '.' || c == '_' || c == '~') {
+    if ((std::isalnum(code) != 0 && code < 0x80) || c == '-' || c == '.' || c == '_' || c == '~') {
       out += c;
     } else {
       char escape[4];

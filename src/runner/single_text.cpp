@@ -184,7 +184,8 @@ std::size_t single_text(float value, std::array<char, single_text_capacity>& out
       p += 1 + last - x;
     }
   } else {
-    std::memcpy(p, "0.000", 5);  // "0." and the zeros after the point, -x - 1 of them
+    // "0." and the zeros after the point, -x - 1 of them; the text has no terminator.
+    std::memcpy(p, "0.000", 5);  // NOLINT(bugprone-not-null-terminated-result)
     p += 1 - x;
     std::memcpy(p, text.data(), digits);
     p += last + 1;

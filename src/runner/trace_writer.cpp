@@ -88,6 +88,8 @@ void TraceWriter::put_sections(const Sections& values, SectionsText& last) {
     length += kept.length;
   };
   text[length++] = '[';
+  // The same bits print the same text (and 0 and -0 do not), so the bits are compared.
+  // NOLINTNEXTLINE(bugprone-suspicious-memory-comparison)
   if (last.valid && std::memcmp(&values[2], &last.values[1], (n - 1) * sizeof(float)) == 0) {
     append(values[1]);
     ends[1] = length;

@@ -47,7 +47,10 @@ class HeadlessPlatform final : public Platform {
   void sleep_s(double seconds) override;
   void set_typing_cursor(const TypingCursor&) override {}  // nothing is shown over pages
   void console_error(std::string_view text) override;
-  FileStore& file_store() override { return files_ ? *files_ : real_files_; }
+  FileStore& file_store() override {
+    if (files_ != nullptr) return *files_;
+    return real_files_;
+  }
 
   // Called for every picture shown, with the reason.
   using ShowObserver =

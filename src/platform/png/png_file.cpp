@@ -4,8 +4,8 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <stdexcept>
+#include <system_error>
 
 namespace platform::png {
 namespace {
@@ -46,7 +46,7 @@ bool guarded(png_structp png, Steps&& steps) {
 class File {
  public:
   File(const std::string& path, const char* mode) : file_(std::fopen(path.c_str(), mode)) {
-    if (!file_) fail(path, std::strerror(errno));
+    if (!file_) fail(path, std::generic_category().message(errno));
   }
   ~File() {
     if (file_) std::fclose(file_);
@@ -188,7 +188,7 @@ void write_indexed_png(const std::string& path, std::span<const std::uint8_t> pi
   });
   const bool closed = file.close();
   if (!written || !closed) {
-    const std::string why = written ? std::strerror(errno) : errors.message;
+    const std::string why = written ? std::generic_category().message(errno) : errors.message;
     std::remove(path.c_str());  // leave no half-written picture behind
     fail(path, why);
   }

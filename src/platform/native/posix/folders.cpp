@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <system_error>
 
 namespace platform::native {
@@ -16,7 +15,8 @@ FileResult make_folder(const std::filesystem::path& folder) {
     return {FileStatus::not_a_file, "not a folder"};
   }
   if (error) return {FileStatus::failed, error.message()};
-  if (::access(folder.c_str(), W_OK | X_OK) != 0) return {FileStatus::failed, std::strerror(errno)};
+  if (::access(folder.c_str(), W_OK | X_OK) != 0)
+    return {FileStatus::failed, std::generic_category().message(errno)};
   return {};
 }
 

@@ -9,7 +9,6 @@
 #include <cctype>
 #include <cerrno>
 #include <chrono>
-#include <cstring>
 #include <filesystem>
 #include <system_error>
 #include <thread>
@@ -60,7 +59,9 @@ class PosixLock final : public FileLock {
 FileStatus status_of(int error) {
   return error == ENOENT || error == ENOTDIR ? FileStatus::not_found : FileStatus::failed;
 }
-FileResult failure_of(int error) { return {status_of(error), std::strerror(error)}; }
+FileResult failure_of(int error) {
+  return {status_of(error), std::generic_category().message(error)};
+}
 FileResult not_a_file() { return {FileStatus::not_a_file, std::string(not_a_file_reason)}; }
 FileResult a_link() { return {FileStatus::not_a_file, std::string(link_reason)}; }
 
@@ -216,7 +217,7 @@ FileLocking lock_at(const fs::path& target, double timeout_s) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeout_s);
   while (::flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
     if (errno != EWOULDBLOCK && errno != EINTR)
-      return fail({FileStatus::failed, std::strerror(errno)});
+      return fail({FileStatus::failed, std::generic_category().message(errno)});
     if (std::chrono::steady_clock::now() >= deadline) {
       return fail({FileStatus::failed, "another program holds the lock"});
     }
