@@ -1,5 +1,6 @@
-// ExtendedReal against the x87: named hard cases, then a seeded sweep over the game's
-// ranges, the whole exponent range and constructed near-ties, bit for bit.
+// ExtendedReal and SoftwareReal against the x87: named hard cases, then a seeded sweep
+// over the game's ranges, the whole exponent range, constructed near-ties and the edges
+// of SoftwareReal's double arithmetic, bit for bit.
 #include "devices/extended_real.h"
 
 #include <gtest/gtest.h>
@@ -267,6 +268,56 @@ class Operands {
     return from_parts(coin(), exponent, ((word() | top_bit) & ~dropped) | (low & dropped));
   }
 
+  // A double of `bits` significant bits (the first and last set) in [2^exponent,
+  // 2^(exponent + 1)), of either sign.
+  long double double_of(int bits, int exponent) {
+    const std::uint64_t significand = (word() >> (64 - bits)) | std::uint64_t{1} << (bits - 1) | 1;
+    const long double value =
+        std::ldexp(static_cast<long double>(significand), exponent - bits + 1);
+    return coin() ? -value : value;
+  }
+
+  // Two doubles at the edges of SoftwareReal's double arithmetic: sums and products
+  // that need about 53 significant bits, products near both ends of the double range
+  // (where they leave it, or become denormal), and quotients that are exact, or the
+  // dividend's last bit off.
+  std::pair<long double, long double> doubles_near_exact() {
+    switch (word() % 4) {
+      case 0: {
+        const int exponent = between(-60, 60);
+        return {double_of(between(1, 53), exponent),
+                double_of(between(1, 53), exponent - between(-2, 60))};
+      }
+      case 1: {
+        const int m = between(1, 53), n = std::clamp(between(51, 55) - m, 1, 53);
+        int a_exponent = between(-60, 60), b_exponent = between(-60, 60);
+        if (coin()) {
+          const int total = coin() ? between(-1080, -1016) : between(1016, 1026);
+          a_exponent = std::clamp(between(-1022, 1023), total - 1023, total + 1022);
+          b_exponent = total - a_exponent;
+        }
+        return {double_of(m, a_exponent), double_of(n, b_exponent)};
+      }
+      case 2: {
+        const int m = between(1, 40), n = between(1, 53 - m);
+        const long double divisor = double_of(n, between(-60, 60));
+        long double dividend = double_of(m, between(-60, 60)) * divisor;  // exact
+        if (coin()) {
+          const auto near = static_cast<double>(dividend);
+          dividend = std::nextafter(near, coin() ? 0.0 : 2 * near);
+        }
+        return {dividend, divisor};
+      }
+      default: {
+        // Halves near whole numbers up to 2^53, and the 32-bit and 64-bit limits.
+        const int exponent = between(-1, 52);
+        const long double half = double_of(std::min(53, exponent + 2), exponent);
+        const long double limit = coin() ? 0x1p31L : 0x1p63L;
+        return {half, (coin() ? -limit : limit) + between(-2, 2) / 2.0L};
+      }
+    }
+  }
+
   // A whole number and a half (or one unit off), up to 2^62.
   long double whole_near_tie() {
     const int exponent = between(-1, 62);
@@ -302,6 +353,8 @@ TEST(ExtendedReal, SweepMatchesTheX87) {
     const auto [qa, qb] = operands.quotient_near_tie();
     failures += !check(qa, qb);
     failures += !check(operands.store_near_tie(), operands.whole_near_tie());
+    const auto [da, db] = operands.doubles_near_exact();
+    failures += !check(da, db);
   }
 }
 

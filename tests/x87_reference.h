@@ -1,5 +1,6 @@
-// The x87's own long double as the reference for ExtendedReal: the same bits both ways,
-// and each operation done by both. Only where long double is the x87 format.
+// The x87's own long double as the reference for ExtendedReal and SoftwareReal: the same
+// bits both ways, and each operation done by both. Only where long double is the x87
+// format.
 #pragma once
 
 #include <cfloat>
@@ -10,12 +11,14 @@
 #include <string>
 
 #include "devices/extended_real.h"
+#include "devices/software_real.h"
 
 namespace x87 {
 
 inline constexpr bool available = LDBL_MANT_DIG == 64;
 
 using devices::ExtendedReal;
+using devices::SoftwareReal;
 
 // The x87 keeps a value in ten bytes: the significand, then the sign and exponent.
 inline ExtendedReal to_extended(long double value) {
@@ -78,8 +81,19 @@ inline std::string bits(long double value) {
   return text;
 }
 
-// Checks every operation and conversion of ExtendedReal on (a, b) against the x87's;
-// returns a description of the first difference, or "" when all agree.
+// A value as SoftwareReal holds it: as a double where one holds it exactly and
+// `as_double`, else in the 80-bit form.
+inline SoftwareReal software(long double value, bool as_double) {
+  const auto near = static_cast<double>(value);
+  if (as_double && static_cast<long double>(near) == value) return SoftwareReal(near);
+  return SoftwareReal(to_extended(value));
+}
+
+inline std::string software_difference(long double a, long double b);
+
+// Checks every operation and conversion of ExtendedReal on (a, b) against the x87's, and
+// of SoftwareReal with the operands in each of its forms; returns a description of the
+// first difference, or "" when all agree.
 inline std::string difference(long double a, long double b) {
   const ExtendedReal sa = to_extended(a), sb = to_extended(b);
   for (const Operation& op : operations) {
@@ -97,6 +111,42 @@ inline std::string difference(long double a, long double b) {
     if (!same(s.to_float(), static_cast<float>(v))) return "to float of " + bits(v);
     if (s.to_nearest_whole<long>() != std::lrint(v)) return "nearest whole of " + bits(v);
     if (!same(-s, -v)) return "negation of " + bits(v);
+  }
+  return software_difference(a, b);
+}
+
+inline std::string software_difference(long double a, long double b) {
+  const auto where = [&](const char* what, bool a_double, bool b_double) {
+    return std::string(what) + " of " + bits(a) + (a_double ? " (double)" : "") + " and " +
+           bits(b) + (b_double ? " (double)" : "");
+  };
+  for (const bool a_double : {true, false}) {
+    for (const bool b_double : {true, false}) {
+      const SoftwareReal sa = software(a, a_double), sb = software(b, b_double);
+      const SoftwareReal results[] = {sa + sb, sa - sb, sa * sb, sa / sb};
+      const long double hard[] = {a + b, a - b, a * b, a / b};
+      for (int i = 0; i < 4; ++i) {
+        if (!same(results[i].extended(), hard[i])) {
+          return where(operations[i].name, a_double, b_double) + ": x87 " + bits(hard[i]) +
+                 ", soft " + bits(to_long_double(results[i].extended()));
+        }
+      }
+      if (comparisons(sa, sb) != comparisons(a, b)) return where("comparisons", a_double, b_double);
+    }
+    const SoftwareReal s = software(a, a_double);
+    if (!same(s.to_float(), static_cast<float>(a))) return where("to float", a_double, a_double);
+    if (s.to_nearest_whole<long>() != std::lrint(a))
+      return where("nearest long", a_double, a_double);
+    // The x87 gives a 32-bit whole number the 64-bit one's value when in range, else
+    // the smallest: WebAssembly's long.
+    const long nearest = std::lrint(a);
+    const std::int32_t nearest_int = nearest >= INT32_MIN && nearest <= INT32_MAX
+                                         ? static_cast<std::int32_t>(nearest)
+                                         : INT32_MIN;
+    if (s.to_nearest_whole<std::int32_t>() != nearest_int)
+      return where("nearest int", a_double, a_double);
+    if (!same((-s).extended(), -a)) return where("negation", a_double, a_double);
+    if (!same(abs(s).extended(), std::fabs(a))) return where("magnitude", a_double, a_double);
   }
   return {};
 }

@@ -9,7 +9,7 @@
 // same format is computed in software, so that every build rounds alike. Defining
 // TRENCH_SOFTWARE_REAL selects the software type on the desktop too, to compare the two.
 #if LDBL_MANT_DIG != 64 || defined(TRENCH_SOFTWARE_REAL)
-#include "devices/extended_real.h"
+#include "devices/software_real.h"
 #define TRENCH_REAL_IS_SOFTWARE 1
 #endif
 
@@ -29,11 +29,12 @@ inline Real magnitude(Real value) { return std::fabs(value); }
 
 #else
 
-using Real = ExtendedReal;
+using Real = SoftwareReal;
 
-inline float round_to_single(Real value) { return value.to_float(); }
-inline long whole(Real value) { return value.to_nearest_whole<long>(); }
-inline Real magnitude(Real value) { return abs(value); }
+// Inlined wherever they are used, so that a value held as a double stays in a register.
+[[gnu::always_inline]] inline float round_to_single(Real value) { return value.to_float(); }
+[[gnu::always_inline]] inline long whole(Real value) { return value.to_nearest_whole<long>(); }
+[[gnu::always_inline]] inline Real magnitude(Real value) { return abs(value); }
 
 #endif
 
