@@ -1,6 +1,7 @@
 #include "submit/board_link.h"
 
 #include <cstdio>
+#include <stdexcept>
 
 #include "submit/tape_queue.h"
 
@@ -24,7 +25,12 @@ std::unique_ptr<BoardLink> BoardLink::open(const std::string& board,
                  board.c_str());
     return nullptr;
   }
-  return std::make_unique<BoardLink>(board, tape, title);
+  try {
+    return std::make_unique<BoardLink>(board, tape, title);
+  } catch (const std::runtime_error& failure) {  // libcurl missing, say
+    std::fprintf(stderr, "trench: %s; no tape is sent\n", failure.what());
+    return nullptr;
+  }
 }
 
 }  // namespace submit

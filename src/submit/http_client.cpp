@@ -5,8 +5,12 @@
 #include <memory>
 #include <stdexcept>
 
+#include "submit/curl_library.h"
+
 namespace submit {
 namespace {
+
+const CurlFunctions& curl() { return curl_functions(); }
 
 struct Received {
   std::string* body;
@@ -26,27 +30,27 @@ std::size_t receive(char* data, std::size_t size, std::size_t count, void* user)
 }
 
 struct EasyDeleter {
-  void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
+  void operator()(CURL* easy) const { curl().easy_cleanup(easy); }
 };
 using Easy = std::unique_ptr<CURL, EasyDeleter>;
 
 Easy new_easy(const std::string& url, const HttpTimeouts& timeouts) {
-  Easy easy(curl_easy_init());
+  Easy easy(curl().easy_init());
   if (!easy) throw std::runtime_error("libcurl cannot start a transfer");
-  curl_easy_setopt(easy.get(), CURLOPT_URL, url.c_str());
-  curl_easy_setopt(easy.get(), CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(easy.get(), CURLOPT_FOLLOWLOCATION, 0L);
-  curl_easy_setopt(easy.get(), CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(easy.get(), CURLOPT_CONNECTTIMEOUT_MS, timeouts.connect_ms);
-  curl_easy_setopt(easy.get(), CURLOPT_TIMEOUT_MS, timeouts.total_ms);
-  curl_easy_setopt(easy.get(), CURLOPT_USERAGENT, "trench/" TRENCH_VERSION);
+  curl().easy_setopt(easy.get(), CURLOPT_URL, url.c_str());
+  curl().easy_setopt(easy.get(), CURLOPT_PROTOCOLS_STR, "http,https");
+  curl().easy_setopt(easy.get(), CURLOPT_FOLLOWLOCATION, 0L);
+  curl().easy_setopt(easy.get(), CURLOPT_NOSIGNAL, 1L);
+  curl().easy_setopt(easy.get(), CURLOPT_CONNECTTIMEOUT_MS, timeouts.connect_ms);
+  curl().easy_setopt(easy.get(), CURLOPT_TIMEOUT_MS, timeouts.total_ms);
+  curl().easy_setopt(easy.get(), CURLOPT_USERAGENT, "trench/" TRENCH_VERSION);
   return easy;
 }
 
 }  // namespace
 
 HttpLibrary::HttpLibrary() {
-  if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
+  if (curl().global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
     throw std::runtime_error("libcurl cannot be set up");
   }
 }
@@ -55,36 +59,36 @@ HttpLibrary::HttpLibrary() {
 // the end may still be in a transfer.
 HttpLibrary::~HttpLibrary() = default;
 
-HttpClient::HttpClient(HttpTimeouts timeouts) : timeouts_(timeouts), multi_(curl_multi_init()) {
+HttpClient::HttpClient(HttpTimeouts timeouts) : timeouts_(timeouts), multi_(curl().multi_init()) {
   if (multi_ == nullptr) throw std::runtime_error("libcurl cannot start");
 }
 
-HttpClient::~HttpClient() { curl_multi_cleanup(static_cast<CURLM*>(multi_)); }
+HttpClient::~HttpClient() { curl().multi_cleanup(static_cast<CURLM*>(multi_)); }
 
 void HttpClient::abort() {
   aborted_ = true;
-  curl_multi_wakeup(static_cast<CURLM*>(multi_));
+  curl().multi_wakeup(static_cast<CURLM*>(multi_));
 }
 
 HttpAnswer HttpClient::post(const std::string& url, std::string_view body,
                             std::string_view content_type, std::size_t limit) {
   Easy easy = new_easy(url, timeouts_);
-  curl_easy_setopt(easy.get(), CURLOPT_POST, 1L);
-  curl_easy_setopt(easy.get(), CURLOPT_POSTFIELDS, body.data());
-  curl_easy_setopt(easy.get(), CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+  curl().easy_setopt(easy.get(), CURLOPT_POST, 1L);
+  curl().easy_setopt(easy.get(), CURLOPT_POSTFIELDS, body.data());
+  curl().easy_setopt(easy.get(), CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
   const std::string type = "Content-Type: " + std::string(content_type);
-  curl_slist* headers = curl_slist_append(nullptr, type.c_str());
+  curl_slist* headers = curl().slist_append(nullptr, type.c_str());
   // No "Expect: 100-continue" wait before a larger body.
-  headers = curl_slist_append(headers, "Expect:");
-  curl_easy_setopt(easy.get(), CURLOPT_HTTPHEADER, headers);
+  headers = curl().slist_append(headers, "Expect:");
+  curl().easy_setopt(easy.get(), CURLOPT_HTTPHEADER, headers);
   HttpAnswer answer = transfer(easy.get(), limit);
-  curl_slist_free_all(headers);
+  curl().slist_free_all(headers);
   return answer;
 }
 
 HttpAnswer HttpClient::get(const std::string& url, std::size_t limit) {
   Easy easy = new_easy(url, timeouts_);
-  curl_easy_setopt(easy.get(), CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limit));
+  curl().easy_setopt(easy.get(), CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limit));
   return transfer(easy.get(), limit);
 }
 
@@ -94,30 +98,30 @@ HttpAnswer HttpClient::transfer(void* handle, std::size_t limit) {
   HttpAnswer answer;
   Received received{&answer.body, limit};
   char error[CURL_ERROR_SIZE] = "";
-  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, receive);
-  curl_easy_setopt(easy, CURLOPT_WRITEDATA, &received);
-  curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, error);
+  curl().easy_setopt(easy, CURLOPT_WRITEFUNCTION, receive);
+  curl().easy_setopt(easy, CURLOPT_WRITEDATA, &received);
+  curl().easy_setopt(easy, CURLOPT_ERRORBUFFER, error);
   if (aborted_) {
     answer.error = "the program is ending";
     return answer;
   }
-  curl_multi_add_handle(multi, easy);
+  curl().multi_add_handle(multi, easy);
   int running = 1;
   CURLcode result = CURLE_OK;
   bool finished = false;
   while (!finished) {
-    if (curl_multi_perform(multi, &running) != CURLM_OK) break;
+    if (curl().multi_perform(multi, &running) != CURLM_OK) break;
     int queued = 0;
-    while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
+    while (CURLMsg* message = curl().multi_info_read(multi, &queued)) {
       if (message->msg == CURLMSG_DONE) {
         result = message->data.result;
         finished = true;
       }
     }
     if (finished || aborted_) break;
-    curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+    curl().multi_poll(multi, nullptr, 0, 1000, nullptr);
   }
-  curl_multi_remove_handle(multi, easy);
+  curl().multi_remove_handle(multi, easy);
   if (!finished) {
     answer.error = aborted_ ? "the program is ending" : "the transfer failed";
     return answer;
@@ -133,11 +137,11 @@ HttpAnswer HttpClient::transfer(void* handle, std::size_t limit) {
     return answer;
   }
   if (result != CURLE_OK) {
-    answer.error = error[0] != '\0' ? error : curl_easy_strerror(result);
+    answer.error = error[0] != '\0' ? error : curl().easy_strerror(result);
     return answer;
   }
   answer.answered = true;
-  curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &answer.status);
+  curl().easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &answer.status);
   return answer;
 }
 
