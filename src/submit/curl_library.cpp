@@ -37,7 +37,11 @@ void find(void* library, Function& function, const char* name) {
 CurlFunctions load() {
   // Never closed: a sender's thread may be in a transfer until the program ends.
   void* library = dlopen(library_name, RTLD_NOW | RTLD_LOCAL);
-  if (library == nullptr) throw std::runtime_error(std::string("cannot load ") + dlerror());
+  // dlerror's text is per thread, and curl_functions' one-time start runs this once.
+  if (library == nullptr) {
+    throw std::runtime_error(std::string("cannot load ") +
+                             dlerror());  // NOLINT(concurrency-mt-unsafe)
+  }
   CurlFunctions f{};
   find(library, f.global_init, "curl_global_init");
   find(library, f.easy_init, "curl_easy_init");
