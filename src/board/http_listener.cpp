@@ -369,6 +369,7 @@ void HttpListener::State::accept() {
         session->start();
       } else {
         ++refused;
+        // NOLINTNEXTLINE(bugprone-use-after-move): moved only into a session, and there is none
         socket.close(ignored);
       }
     }
