@@ -15,8 +15,16 @@
 namespace settings {
 namespace {
 
+// The player's settings folder as each system names it from the variables below.
+#ifdef _WIN32
+constexpr std::string_view settings_folder = "C:\\Users\\pilot\\AppData\\Roaming\\trench\\";
+#else
+constexpr std::string_view settings_folder = "/home/pilot/.config/trench/";
+#endif
+
 struct World {
-  std::map<std::string, std::string> variables = {{"HOME", "/home/pilot"}};
+  std::map<std::string, std::string> variables = {
+      {"HOME", "/home/pilot"}, {"APPDATA", "C:\\Users\\pilot\\AppData\\Roaming"}};
   std::optional<std::string> file;  // the settings file's text; none: no file
 };
 
@@ -28,8 +36,8 @@ Reading read_from(const World& world, const std::vector<std::string_view>& args 
         return found == world.variables.end() ? nullptr : found->second.c_str();
       },
       [&world, program](const std::filesystem::path& path) -> std::optional<std::string> {
-        EXPECT_EQ(path, program == Program::board ? "/home/pilot/.config/trench/trench-board.conf"
-                                                  : "/home/pilot/.config/trench/trench.conf");
+        EXPECT_EQ(path, std::string(settings_folder) +
+                            (program == Program::board ? "trench-board.conf" : "trench.conf"));
         return world.file;
       },
       args, program);
@@ -108,12 +116,13 @@ TEST(Settings, EnvironmentValuesAreTakenOrReportedOnce) {
 TEST(Settings, AProblemNamesWhereTheValuesAllowedAndTheValueKept) {
   World world;
   world.variables = {{"HOME", "/home/pilot"},
+                     {"APPDATA", "C:\\Users\\pilot\\AppData\\Roaming"},
                      {"TRENCH_FPS", "fast"},
                      {"TRENCH_SCALE", "blurry"},
                      {"TRENCH_RECORD", "k.tape"}};
   world.file = "fps = 45\nsize = 800 x 600\nspeed = 9\njust words\n# fullscreen = maybe\n";
   const Reading reading = read_from(world);
-  const std::string file = "/home/pilot/.config/trench/trench.conf";
+  const std::string file = std::string(settings_folder) + "trench.conf";
   const std::vector<std::string> expected = {
       file +
           " line 2: size must be a size WxH from 320x240 to 16384x16384, not \"800 x 600\"; "

@@ -8,6 +8,7 @@
 #include "app/game_run.h"
 #include "desktop/desktop_options.h"
 #include "devices/session_tape.h"
+#include "platform/native/process_start.h"
 #include "platform/picture/reduced_flashing.h"
 #include "platform/sdl/sdl_platform.h"
 #include "platform/sdl/start_failure.h"
@@ -16,6 +17,7 @@
 #include "submit/board_link.h"
 
 int main(int argc, char** argv) {
+  platform::native::prepare_process("trench");
   settings::Start start = settings::start_program(argc, argv, settings::Program::game);
   if (!start.reading) return start.exit_status;
   settings::Settings& chosen = start.reading->settings;

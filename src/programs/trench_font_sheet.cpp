@@ -9,6 +9,7 @@
 
 #include "devices/font.h"
 #include "devices/screen.h"
+#include "platform/native/process_start.h"
 #include "platform/png/png_file.h"
 #include "settings/tool_command_line.h"
 
@@ -27,6 +28,7 @@ constexpr settings::ToolHelp help = {
 }  // namespace
 
 int main(int argc, char** argv) {
+  platform::native::prepare_process("trench-font-sheet");
   const std::vector<std::string_view> args(argv + 1, argv + argc);
   if (const auto status = settings::answer_help_or_version(args, help)) return *status;
   if (args.size() != 1 || args[0].starts_with("-")) {

@@ -7,12 +7,14 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/native/process_start.h"
 #include "runner/options.h"
 #include "runner/run.h"
 #include "runner/runner_error.h"
 #include "settings/tool_command_line.h"
 
 int main(int argc, char** argv) {
+  platform::native::prepare_process("trench-headless");
   const std::vector<std::string_view> args(argv + 1, argv + argc);
   const std::string details = runner::help_text();
   const settings::ToolHelp help = {"trench-headless", runner::usage_text, details};

@@ -13,6 +13,7 @@
 #include "devices/errors.h"
 #include "devices/screen.h"
 #include "front/picture_file.h"
+#include "platform/native/process_start.h"
 #include "platform/png/png_file.h"
 #include "settings/tool_command_line.h"
 
@@ -93,6 +94,7 @@ constexpr settings::ToolHelp help = {
 }  // namespace
 
 int main(int argc, char** argv) {
+  platform::native::prepare_process("trench-picture");
   const std::vector<std::string_view> args(argv + 1, argv + argc);
   if (const auto status = settings::answer_help_or_version(args, help)) return *status;
   if (args.empty() || (args[0] != "to-pic" && args[0] != "to-png")) {

@@ -16,6 +16,7 @@
 #include "app/game_run.h"
 #include "desktop/desktop_options.h"
 #include "platform/native/folders.h"
+#include "platform/native/process_start.h"
 #include "platform/picture/reduced_flashing.h"
 #include "platform/sdl/sdl_platform.h"
 #include "runner/run.h"
@@ -27,6 +28,7 @@
 #include "submit/http_client.h"
 
 int main(int argc, char** argv) {
+  platform::native::prepare_process("trench-replay");
   settings::Start start = settings::start_program(argc, argv, settings::Program::replay);
   if (!start.reading) return start.exit_status;
   settings::Settings& chosen = start.reading->settings;

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/native/process_start.h"
 #include "runner/run.h"
 #include "runner/runner_error.h"
 #include "settings/read_settings.h"
@@ -44,6 +45,7 @@ std::string board_setting() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  platform::native::prepare_process("trench-submit");
   const std::vector<std::string_view> args(argv + 1, argv + argc);
   if (const auto status = settings::answer_help_or_version(args, help)) return *status;
   std::vector<std::string> operands;

@@ -21,6 +21,7 @@
 #include "devices/program.h"
 #include "flight/flight.h"
 #include "pilot_platform.h"
+#include "platform/native/process_start.h"
 #include "settings/tool_command_line.h"
 
 namespace {
@@ -48,6 +49,7 @@ constexpr settings::ToolHelp help = {
 }  // namespace
 
 int main(int argc, char** argv) {
+  platform::native::prepare_process("trench-tapegen");
   std::uint64_t frames = default_frames;
   int cycles = 0;  // 0: one flight
   std::string out;

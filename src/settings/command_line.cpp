@@ -2,12 +2,15 @@
 
 #include <algorithm>
 
+#include "platform/native/folders.h"
 #include "settings/setting_values.h"
 #include "settings/settings_file.h"
 
 namespace settings {
 
 namespace {
+
+namespace native = platform::native;
 
 constexpr int help_column = 24;  // where the options' help starts
 
@@ -148,17 +151,18 @@ std::string help_text(Program program) {
   if (!environment.empty()) text += "\nEnvironment (the command line wins):\n" + environment;
   if (program == Program::game) {
     text += "\nFiles:\n";
-    text += option_line("${XDG_CONFIG_HOME:-~/.config}/trench/" + std::string(settings_file_name),
-                        "the settings file; the window's settings are remembered there");
-    text += option_line("${XDG_DATA_HOME:-~/.local/share}/trench",
+    text += option_line(
+        native::user_folder_text(native::UserFolder::settings, {"trench", settings_file_name}),
+        "the settings file; the window's settings are remembered there");
+    text += option_line(native::user_folder_text(native::UserFolder::data, {"trench"}),
                         "the game's folder: ql.pic, scores.txt, screenshots");
   }
   if (program == Program::board) {
     text += "\nFiles:\n";
-    text +=
-        option_line("${XDG_CONFIG_HOME:-~/.config}/trench/" + std::string(board_settings_file_name),
-                    "the settings file");
-    text += option_line("${XDG_DATA_HOME:-~/.local/share}/trench-board",
+    text += option_line(native::user_folder_text(native::UserFolder::settings,
+                                                 {"trench", board_settings_file_name}),
+                        "the settings file");
+    text += option_line(native::user_folder_text(native::UserFolder::data, {"trench-board"}),
                         "the board's folder: board.sqlite");
   }
   return text;

@@ -19,4 +19,25 @@ target_compile_definitions(trench_tests PRIVATE TRENCH_SOURCE_DIR="${PROJECT_SOU
                            TRENCH_BUILD_SHARE="${TRENCH_BUILD_SHARE}")
 add_dependencies(trench_tests build_share)
 include(GoogleTest)
-gtest_discover_tests(trench_tests DISCOVERY_TIMEOUT 120)
+# Skipped by name: cases of POSIX behaviour (the XDG folders and names written with "/",
+# the share folder under ../share, permissions kept and symbolic links followed, which
+# wine's files cannot show) and of the board, which Windows does not build; the Windows
+# ones are in tests/windows.
+set(POSIX_ONLY_TESTS
+    Folders.TheXdgVariablesWhenAbsoluteElseTheHomeFolder
+    Folders.TheShareFolderIsBesideTheProgramInstalledOrInTheBuildFolder
+    FilesTest.ReplacementKeepsPermissionsAndFollowsALink
+    Settings.TheBoardAndTheGameKeepTheirOwnRows)
+list(JOIN POSIX_ONLY_TESTS ":" skipped)
+gtest_discover_tests(trench_tests DISCOVERY_TIMEOUT 120 TEST_FILTER "-${skipped}")
+
+# The Windows programs against the desktop's build, byte for byte (skipped, 77, without
+# one); TRENCH_BUILD_DIR names the desktop's build folder when it is not build/.
+set(TRENCH_DESKTOP_BUILD "$ENV{TRENCH_BUILD_DIR}")
+if(NOT TRENCH_DESKTOP_BUILD)
+  set(TRENCH_DESKTOP_BUILD ${PROJECT_SOURCE_DIR}/build)
+endif()
+add_test(NAME e2e.windows_replay
+         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/windows/windows_replay.sh ${PROJECT_BINARY_DIR}
+                 ${PROJECT_SOURCE_DIR} ${TRENCH_WINDOWS_PREFIX} ${TRENCH_DESKTOP_BUILD})
+set_tests_properties(e2e.windows_replay PROPERTIES TIMEOUT 900 SKIP_RETURN_CODE 77)

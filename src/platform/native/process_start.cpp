@@ -1,0 +1,37 @@
+#include "platform/native/process_start.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
+namespace platform::native {
+
+int x87_precision_bits() {
+#if defined(__i386__) || defined(__x86_64__)
+  unsigned short control = 0;
+  __asm__ volatile("fnstcw %0" : "=m"(control));
+  constexpr int bits_of_precision_control[] = {24, 0, 53, 64};  // 1 is reserved
+  return bits_of_precision_control[(control >> 8) & 3];
+#else
+  return 64;
+#endif
+}
+
+void prepare_process(const char* program) {
+#ifdef _WIN32
+  _setmode(_fileno(stdin), _O_BINARY);
+  _setmode(_fileno(stdout), _O_BINARY);
+  _setmode(_fileno(stderr), _O_BINARY);
+#endif
+  if (const int bits = x87_precision_bits(); bits != 64) {
+    std::fprintf(stderr, "%s: the x87 unit computes with %d bits, not 64: this build cannot play\n",
+                 program, bits);
+    std::exit(1);
+  }
+}
+
+}  // namespace platform::native
