@@ -176,7 +176,8 @@ TEST(BoardSubmissionsDatabase, ADatabaseThatFailsIsTransientAndNoted) {
 
   BoardRoutes routes(storage, submissions, {},
                      [&](std::string_view line) { notes.emplace_back(line); });
-  for (const char* path : {"/", "/api/board", "/api/tapes/1", "/api/games/1", "/players/A"}) {
+  for (const char* path :
+       {"/", "/api/board", "/api/tapes/1", "/api/games/1", "/players/A", "/healthz"}) {
     Request request{"GET", path, {}, {}, "a", {}, {}};
     const Routing routing = routes.route(request, std::nullopt);
     const Response response = routes.answer(routing, request);
@@ -227,6 +228,35 @@ TEST(BoardReplayPool, ATapeThatFindsTheQueueFullIsTurnedAway) {
   EXPECT_TRUE(pool.verify("a"));
   EXPECT_TRUE(pool.verify("b"));
   EXPECT_FALSE(pool.verify("c"));
+}
+
+// The operator's counts in the Prometheus text format: a histogram's buckets count every
+// replay at or below their bound, and a route's pattern is quoted as a label's value.
+TEST(BoardMetrics, CountsComeOutAsPrometheusText) {
+  Metrics metrics;
+  metrics.request(R"x(/api/tapes/(\d{1,18}))x", 200);
+  metrics.request(R"x(/api/tapes/(\d{1,18}))x", 200);
+  metrics.request("", 400);
+  metrics.replay(0.02);
+  metrics.replay(100);
+  metrics.games_stored(3);
+  const Gauge gauges[] = {{"replays_waiting", "Tapes waiting.", 2}};
+  const std::string text = metrics.text(gauges);
+  const char* const lines[] = {
+      R"x(trench_board_requests_total{route="/api/tapes/(\\d{1,18})",status="200"} 2)x",
+      R"x(trench_board_requests_total{route="",status="400"} 1)x",
+      R"x(trench_board_replay_seconds_bucket{le="0.01"} 0)x",
+      R"x(trench_board_replay_seconds_bucket{le="0.05"} 1)x",
+      R"x(trench_board_replay_seconds_bucket{le="30"} 1)x",
+      R"x(trench_board_replay_seconds_bucket{le="+Inf"} 2)x",
+      "trench_board_replay_seconds_count 2",
+      "trench_board_games_stored_total 3",
+      "# TYPE trench_board_replays_waiting gauge",
+      "trench_board_replays_waiting 2",
+  };
+  for (const char* line : lines) {
+    EXPECT_NE(text.find(std::string(line) + "\n"), std::string::npos) << line << "\n" << text;
+  }
 }
 
 }  // namespace

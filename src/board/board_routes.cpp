@@ -73,19 +73,22 @@ BoardRoutes::BoardRoutes(Storage& storage, Submissions& submissions, std::filesy
       page_dir_(std::move(page_dir)),
       note_(std::move(note)) {
   routes_ = {
-      {"POST", std::regex("/api/games"), &BoardRoutes::submit_tape, true},
-      {"GET", std::regex("/api/board"), &BoardRoutes::board_rows},
-      {"GET", std::regex(R"(/api/games/(\d{1,18}))"), &BoardRoutes::game},
-      {"GET", std::regex(R"(/api/players/([\s\S]{1,255}))"), &BoardRoutes::player},
-      {"GET", std::regex(R"(/api/tapes/(\d{1,18}))"), &BoardRoutes::tape},
-      {"GET", std::regex("/"), &BoardRoutes::front_page},
-      {"GET", std::regex(R"(/games/(\d{1,18}))"), &BoardRoutes::game_page},
-      {"GET", std::regex(R"(/players/([\s\S]{1,255}))"), &BoardRoutes::player_page},
-      {"GET", std::regex("/board.js"), &BoardRoutes::page_script},
-      {"OPTIONS", std::regex("[\\s\\S]*"), &BoardRoutes::preflight},
+      {"POST", "/api/games", &BoardRoutes::submit_tape, true},
+      {"GET", "/api/board", &BoardRoutes::board_rows},
+      {"GET", R"(/api/games/(\d{1,18}))", &BoardRoutes::game},
+      {"GET", R"(/api/players/([\s\S]{1,255}))", &BoardRoutes::player},
+      {"GET", R"(/api/tapes/(\d{1,18}))", &BoardRoutes::tape},
+      {"GET", "/", &BoardRoutes::front_page},
+      {"GET", "/healthz", &BoardRoutes::health},
+      {"GET", "/metrics", &BoardRoutes::metrics},
+      {"GET", R"(/games/(\d{1,18}))", &BoardRoutes::game_page},
+      {"GET", R"(/players/([\s\S]{1,255}))", &BoardRoutes::player_page},
+      {"GET", "/board.js", &BoardRoutes::page_script},
+      {"OPTIONS", "[\\s\\S]*", &BoardRoutes::preflight},
   };
-  routes_.push_back({"GET", std::regex("/play/(.*)"),
+  routes_.push_back({"GET", "/play/(.*)",
                      page_dir_.empty() ? &BoardRoutes::no_player : &BoardRoutes::player_file});
+  for (Route& route : routes_) route.path = std::regex(route.pattern);
 }
 
 Routing BoardRoutes::route(Request& head, std::optional<std::uint64_t> declared_length) {
@@ -150,6 +153,7 @@ Response BoardRoutes::from_database(const std::function<Response()>& handler) {
     return handler();
   } catch (const StorageError& failure) {
     note_(std::string("database: ") + failure.what());
+    if (operations_.metrics != nullptr) operations_.metrics->database_error();
     Response response =
         Response::text(503, "the board's database is not answering; try again later");
     response.headers.emplace_back("Retry-After", std::to_string(database_retry_s));
@@ -289,6 +293,37 @@ Response BoardRoutes::player_file(const Request& request) {
   std::optional<PageFile> file = page_file(page_dir_, request.captures.at(0));
   if (!file) return Response::text(404, "no such page");
   return {200, std::move(file->content_type), std::move(file->bytes), {}, false};
+}
+
+void BoardRoutes::answered(const Route* route, int status) {
+  if (operations_.metrics != nullptr) {
+    operations_.metrics->request(route != nullptr ? route->pattern : "", status);
+  }
+}
+
+// 200 when the database answers and the replays run; 503 (and why) otherwise.
+Response BoardRoutes::health(const Request&) {
+  std::string problems;
+  if (!storage_.answers()) problems += "the database does not answer; ";
+  if (operations_.replays_running && !operations_.replays_running()) {
+    problems += "the replay processes do not start; ";
+  }
+  if (problems.empty()) return Response::text(200, "ok");
+  problems.resize(problems.size() - 2);
+  Response response = Response::text(503, problems);
+  response.headers.emplace_back("Retry-After", std::to_string(database_retry_s));
+  return response;
+}
+
+Response BoardRoutes::metrics(const Request&) {
+  if (operations_.metrics == nullptr) return Response::text(404, "no metrics here");
+  const std::vector<Gauge> gauges =
+      operations_.gauges ? operations_.gauges() : std::vector<Gauge>{};
+  return {200,
+          "text/plain; version=0.0.4; charset=utf-8",
+          operations_.metrics->text(gauges),
+          {},
+          false};
 }
 
 }  // namespace board

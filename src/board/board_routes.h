@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "board/http_exchange.h"
+#include "board/metrics.h"
 #include "board/storage.h"
 #include "board/submissions.h"
 
@@ -21,9 +22,18 @@ class BoardRoutes;
 
 struct Route {
   const char* method;
-  std::regex path;  // the whole path; its groups become the request's captures
+  const char* pattern;  // the whole path, as a regular expression; its groups become the
+                        // request's captures (and the pattern the route's name in /metrics)
   Response (BoardRoutes::*handler)(const Request&);
   bool takes_tape = false;  // the one route that reads a body
+  std::regex path{};        // the pattern compiled
+};
+
+// What the operator's routes read from the rest of the board.
+struct Operations {
+  Metrics* metrics = nullptr;
+  std::function<std::vector<Gauge>()> gauges;  // sampled at each /metrics
+  std::function<bool()> replays_running;       // for /healthz
 };
 
 // What the board makes of a request whose head has come.
@@ -43,6 +53,9 @@ class BoardRoutes {
   // `head` without its body; its captures are filled in.
   Routing route(Request& head, std::optional<std::uint64_t> declared_length);
   Response answer(const Routing& routing, const Request& request);
+  // After an answer went out: counted in the metrics.
+  void answered(const Route* route, int status);
+  void operate(Operations operations) { operations_ = std::move(operations); }
 
   Response submit_tape(const Request& request);
   Response board_rows(const Request& request);
@@ -55,6 +68,8 @@ class BoardRoutes {
   Response page_script(const Request& request);
   Response preflight(const Request& request);
   Response no_player(const Request& request);
+  Response health(const Request& request);
+  Response metrics(const Request& request);
   Response player_file(const Request& request);
 
   static Response from_outcome(const Outcome& outcome);
@@ -70,6 +85,7 @@ class BoardRoutes {
   Submissions& submissions_;
   const std::filesystem::path page_dir_;
   Note note_;
+  Operations operations_;
   std::vector<Route> routes_;
 };
 

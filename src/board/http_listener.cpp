@@ -268,7 +268,7 @@ class Session : public std::enable_shared_from_this<Session> {
       Response response = self->state_.routes.answer(self->routing_, self->request_);
       asio::post(self->stream_.get_executor(), [self, response = std::move(response)]() mutable {
         self->answering_ = false;
-        self->routing_ = {};  // the body's memory goes back
+        self->routing_.permit.reset();  // the body's memory goes back
         const bool close = response.close || !self->parser_->keep_alive();
         self->send(std::move(response), close);
       });
@@ -318,6 +318,7 @@ class Session : public std::enable_shared_from_this<Session> {
   }
 
   void log_line(int status, std::size_t bytes) {
+    state_.routes.answered(routing_.route, status);
     const double ms =
         std::chrono::duration<double, std::milli>(SteadyClock::now() - started_).count();
     char duration[32];

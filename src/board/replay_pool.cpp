@@ -22,7 +22,9 @@ std::optional<std::future<Verdict>> ReplayPool::verify(std::string_view tape) {
     const std::size_t bytes = replay_memory_bound(tape.size());
     memory_.take(bytes);
     const MemoryShare share(memory_, bytes);
-    return replayer.verify(tape);
+    Verdict verdict = replayer.verify(tape);
+    cannot_start_ = verdict.kind == VerdictKind::unavailable;
+    return verdict;
   });
   std::future<Verdict> verdict = task.get_future();
   {
@@ -32,6 +34,11 @@ std::optional<std::future<Verdict>> ReplayPool::verify(std::string_view tape) {
   }
   wake_.notify_one();
   return verdict;
+}
+
+std::size_t ReplayPool::waiting() {
+  const std::lock_guard hold(lock_);
+  return waiting_.size();
 }
 
 void ReplayPool::work() {

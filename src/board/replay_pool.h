@@ -4,6 +4,7 @@
 // submission that finds it full is turned away at once.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -33,6 +34,10 @@ class ReplayPool final : public Verifier {
 
   // The verdict to come; none when the queue is full. `tape` must live until it comes.
   std::optional<std::future<Verdict>> verify(std::string_view tape) override;
+  // Tapes waiting for a thread.
+  std::size_t waiting();
+  // Whether the last replay found its process (false once one could not be started).
+  bool running() const { return !threads_.empty() && !cannot_start_.load(); }
 
  private:
   void work();
@@ -44,6 +49,7 @@ class ReplayPool final : public Verifier {
   std::condition_variable wake_;
   std::deque<std::packaged_task<Verdict(Replayer&)>> waiting_;
   bool stopping_ = false;
+  std::atomic<bool> cannot_start_ = false;
   std::vector<std::thread> threads_;
 };
 

@@ -131,6 +131,15 @@ PlayerGames Storage::player(std::string_view name, std::int64_t limit) {
 
 std::optional<std::string> Storage::tape(std::int64_t id) { return engine_->tape(id); }
 
+bool Storage::answers() {
+  try {
+    engine_->tape(0);  // no tape has that id: a look-up in the index, nothing read
+    return true;
+  } catch (const StorageError&) {
+    return false;
+  }
+}
+
 std::unique_ptr<Storage> open_storage(const std::string& folder, const std::string& url) {
   if (url.starts_with("postgresql://") || url.starts_with("postgres://")) {
     return std::make_unique<Storage>(open_postgresql(url));

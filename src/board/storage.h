@@ -97,6 +97,8 @@ class Storage {
   // Up to `limit` of the games first flown under that name, ranked among all.
   PlayerGames player(std::string_view name, std::int64_t limit);
   std::optional<std::string> tape(std::int64_t id);
+  // Whether the database answers a look-up now.
+  bool answers();
 
  private:
   std::unique_ptr<StorageEngine> engine_;

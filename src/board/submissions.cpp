@@ -1,6 +1,7 @@
 #include "board/submissions.h"
 
 #include <algorithm>
+#include <chrono>
 #include <vector>
 
 #include "board/text.h"
@@ -75,7 +76,12 @@ Outcome Submissions::submit(std::string_view tape) {
     return refused(OutcomeKind::busy, "the board is busy replaying tapes; try again in a moment",
                    busy_retry_s);
   }
+  const auto asked = std::chrono::steady_clock::now();
   const Verdict verdict = coming->get();
+  if (metrics_ != nullptr) {
+    metrics_->replay(
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - asked).count());
+  }
   switch (verdict.kind) {
     case VerdictKind::not_a_tape:
       return refused(OutcomeKind::not_a_tape, printable(verdict.reason, reason_bytes));
@@ -96,9 +102,15 @@ Outcome Submissions::submit(std::string_view tape) {
   for (const VerifiedGame& game : verdict.games) games.push_back({game.key, game.name, game.score});
   try {
     // The same answer whether the games are new or known: the tape is on the board.
-    return {OutcomeKind::stored, {}, 0, storage_.submit(tape, games, clock_())};
+    Submission submission = storage_.submit(tape, games, clock_());
+    if (metrics_ != nullptr) {
+      metrics_->games_stored(std::ranges::count_if(
+          submission.games, [](const PostedGame& game) { return !game.known; }));
+    }
+    return {OutcomeKind::stored, {}, 0, std::move(submission)};
   } catch (const StorageError& failure) {
     note_(std::string("database: ") + failure.what());
+    if (metrics_ != nullptr) metrics_->database_error();
     return refused(OutcomeKind::unavailable,
                    "the board's database is not answering; try again later", unavailable_retry_s);
   }

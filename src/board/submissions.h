@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "board/memory_budget.h"
+#include "board/metrics.h"
 #include "board/rate_limit.h"
 #include "board/storage.h"
 #include "board/verify.h"
@@ -83,6 +84,9 @@ class Submissions {
   // A tape read under a permit (held until this returns), replayed and stored.
   Outcome submit(std::string_view tape);
 
+  // Replay times and games stored go to these metrics from now on.
+  void count_into(Metrics& metrics) { metrics_ = &metrics; }
+
   static Outcome too_large();
   std::int64_t now_ms() const { return clock_(); }
   static Outcome busy_reading();
@@ -94,6 +98,7 @@ class Submissions {
   MemoryBudget bodies_;
   Clock clock_;
   Note note_;
+  Metrics* metrics_ = nullptr;
 };
 
 }  // namespace board

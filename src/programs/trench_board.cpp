@@ -11,6 +11,7 @@
 #include "board/default_files.h"
 #include "board/http_listener.h"
 #include "board/listen_address.h"
+#include "board/metrics.h"
 #include "board/replay_pool.h"
 #include "board/replayer.h"
 #include "board/request_log.h"
@@ -144,6 +145,25 @@ int serve(const settings::Settings& chosen, const board::ListenAddress& listen,
                                 static_cast<std::size_t>(chosen.board_per_address),
                                 workers * (1 + waiting_per_worker) + reading_threads},
                                *proxies, log);
+  board::Metrics metrics;
+  submissions.count_into(metrics);
+  routes.operate(
+      {&metrics,
+       [&] {
+         const board::ListenerCounts counts = listener.counts();
+         return std::vector<board::Gauge>{
+             {"replays_waiting", "Tapes waiting for a replay thread.", double(replays.waiting())},
+             {"connections", "Connections open.", double(counts.connections)},
+             {"connections_refused_total",
+              "Connections closed as they came (too many, in all or from one address).",
+              double(counts.refused_connections)},
+             {"rate_limit_addresses", "Addresses the rate limit keeps a bucket for.",
+              double(rate.addresses())},
+             {"log_lines_dropped_total", "Log lines dropped while the log was not read.",
+              double(log.dropped())},
+         };
+       },
+       [&] { return replays.running(); }});
   std::string problem;
   const int port = listener.bind(listen.host, listen.port, problem);
   if (port < 0) return fail("cannot listen on " + chosen.board_listen + ": " + problem);

@@ -186,6 +186,19 @@ logged = re.compile(r"\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z 127\.0\.0\.1 GET "
 if len([line for line in board.log if logged.match(line)]) != 2:
     fail(f"the log: {board.log[-3:]}")
 
+# The operator's view: health, and the counts of what came so far.
+status, _, body = board.request("GET", "/healthz")
+if (status, body) != (200, b"ok\n"):
+    fail(f"/healthz: {status} {body!r}")
+status, headers, body = board.request("GET", "/metrics")
+metrics = body.decode()
+for line in ('trench_board_requests_total{route="/api/games",status="201"} ',
+             'trench_board_requests_total{route="/api/games",status="422"} 1\n',
+             "trench_board_replay_seconds_count ", "trench_board_replays_waiting 0\n",
+             "trench_board_connections "):
+    if status != 200 or line not in metrics:
+        fail(f"/metrics has no {line!r}: {status} {metrics[:2000]}")
+
 # The page: the best first, names escaped, links to the replays.
 status, headers, page = board.request("GET", "/")
 if status != 200 or b"<script>alert" in page or b"&lt;script&gt;alert(1)&lt;/script&gt;" not in page:
