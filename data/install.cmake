@@ -76,6 +76,8 @@ install(CODE "set(TRENCH_BOARD_PROGRAM \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTAL
 install(FILES ${TRENCH_BUILD_DATA}/trench-board.service DESTINATION lib/systemd/system)
 install(FILES ${TRENCH_DATA}/copyright ${TRENCH_BUILD_DATA}/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# A sample site for nginx in front of the board: TLS, tapes' size, X-Forwarded-For.
+install(FILES ${TRENCH_DATA}/nginx-trench-board.conf DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # The Debian package: cpack in a build folder makes trench_VERSION_ARCH.deb.
 # (scripts/package puts the programs in /usr/games, as Debian keeps games.)

@@ -34,7 +34,7 @@ struct EasyDeleter {
 };
 using Easy = std::unique_ptr<CURL, EasyDeleter>;
 
-Easy new_easy(const std::string& url, const HttpTimeouts& timeouts) {
+Easy new_easy(const std::string& url, const HttpTimeouts& timeouts, const std::string& ca_file) {
   Easy easy(curl().easy_init());
   if (!easy) throw std::runtime_error("libcurl cannot start a transfer");
   curl().easy_setopt(easy.get(), CURLOPT_URL, url.c_str());
@@ -44,6 +44,7 @@ Easy new_easy(const std::string& url, const HttpTimeouts& timeouts) {
   curl().easy_setopt(easy.get(), CURLOPT_CONNECTTIMEOUT_MS, timeouts.connect_ms);
   curl().easy_setopt(easy.get(), CURLOPT_TIMEOUT_MS, timeouts.total_ms);
   curl().easy_setopt(easy.get(), CURLOPT_USERAGENT, "trench/" TRENCH_VERSION);
+  if (!ca_file.empty()) curl().easy_setopt(easy.get(), CURLOPT_CAINFO, ca_file.c_str());
   return easy;
 }
 
@@ -72,7 +73,7 @@ void HttpClient::abort() {
 
 HttpAnswer HttpClient::post(const std::string& url, std::string_view body,
                             std::string_view content_type, std::size_t limit) {
-  Easy easy = new_easy(url, timeouts_);
+  Easy easy = new_easy(url, timeouts_, ca_file_);
   curl().easy_setopt(easy.get(), CURLOPT_POST, 1L);
   curl().easy_setopt(easy.get(), CURLOPT_POSTFIELDS, body.data());
   curl().easy_setopt(easy.get(), CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
@@ -87,7 +88,7 @@ HttpAnswer HttpClient::post(const std::string& url, std::string_view body,
 }
 
 HttpAnswer HttpClient::get(const std::string& url, std::size_t limit) {
-  Easy easy = new_easy(url, timeouts_);
+  Easy easy = new_easy(url, timeouts_, ca_file_);
   curl().easy_setopt(easy.get(), CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limit));
   return transfer(easy.get(), limit);
 }

@@ -47,6 +47,9 @@ class HttpClient {
                   std::size_t limit);
   HttpAnswer get(const std::string& url, std::size_t limit);
 
+  // Trust the certificates in this file for https instead of the system's.
+  void trust(std::string ca_file) { ca_file_ = std::move(ca_file); }
+
   // From any thread: the transfer under way ends at once, and every later one fails.
   void abort();
 
@@ -54,6 +57,7 @@ class HttpClient {
   HttpAnswer transfer(void* easy, std::size_t limit);
 
   HttpTimeouts timeouts_;
+  std::string ca_file_;
   void* multi_;  // the CURLM handle whose wait abort() wakes up
   std::atomic<bool> aborted_{false};
 };

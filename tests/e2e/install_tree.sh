@@ -24,7 +24,8 @@ for program in trench trench-replay trench-headless trench-picture trench-tapege
 done
 for file in share/trench/ql.pic share/trench/scores.txt share/icons/hicolor/48x48/apps/trench.png \
   share/icons/hicolor/256x256/apps/trench.png share/man/man6/trench.6.gz \
-  share/man/man1/trench-board.1.gz lib/systemd/system/trench-board.service; do
+  share/man/man1/trench-board.1.gz lib/systemd/system/trench-board.service \
+  share/doc/trench/nginx-trench-board.conf; do
   [ -s "$prefix/$file" ] || fail "$file is not installed"
 done
 desktop-file-validate "$prefix"/share/applications/*.desktop || fail "the desktop entry"
