@@ -13,6 +13,7 @@
 #include "devices/real.h"
 #include "devices/screen.h"
 #include "flight/trench.h"
+#include "floor_whole.h"
 #include "pixel_picture.h"
 #include "platform/headless/headless_platform.h"
 
@@ -57,7 +58,7 @@ TEST(FloorWhole, RoundsDownWhereNearestWouldRoundUpOrToEven) {
     long floor;
   } cases[] = {{0, 0},       {0.75L, 0},  {1.5L, 1},   {2.5L, 2},   {1.4999L, 1}, {3, 3},
                {-0.25L, -1}, {-0.5L, -1}, {-1.5L, -2}, {-2.5L, -3}, {-3, -3}};
-  for (const auto& c : cases) EXPECT_EQ(devices::floor_whole(c.value), c.floor) << c.value;
+  for (const auto& c : cases) EXPECT_EQ(bench::floor_whole(c.value), c.floor) << c.value;
 }
 
 // A row of cells plotted at once sets the pixels that plotting them one by one sets,
@@ -101,7 +102,7 @@ TEST(SinglePixelCoordinate, RoundsAsTheSinglesRealValueDoes) {
 TEST(SectionColour, IsOnePlusEightTimesTheFloorOfOneAndAHalfR) {
   for (std::uint32_t k = 0; k < (1u << 24); ++k) {
     const float r = static_cast<float>(k) * 0x1p-24f;
-    const long rule = 1 + 8 * devices::floor_whole(devices::Real(1.5) * r);
+    const long rule = 1 + 8 * bench::floor_whole(devices::Real(1.5) * r);
     if (flight::section_colour(r) != rule) FAIL() << "r = " << k << " / 2^24";
   }
 }

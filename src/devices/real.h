@@ -38,12 +38,4 @@ using Real = SoftwareReal;
 
 #endif
 
-// A real rounded down to a whole number (where a rule says floor). Built on the
-// nearest rounding so that it needs no change of the x87 rounding mode, which costs
-// more than the rest of a drawing step.
-inline long floor_whole(Real value) {
-  const long nearest = whole(value);
-  return Real(nearest) > value ? nearest - 1 : nearest;
-}
-
 }  // namespace devices

@@ -24,8 +24,10 @@ struct SenderTiming {
 
 class BoardSender {
  public:
-  // What the player is told, one line each time (on the sender's thread, never after
-  // the sender is gone): the board's answer for a tape, or why it was not sent.
+  // What the player is told, one line each time: the board's answer for a tape, or why it
+  // was not sent. The sender calls it on its own thread, under its lock, and never after
+  // the sender is gone; the game's thread calls the same one (a tape too long to send), so
+  // it must be safe on both.
   using Report = std::function<void(const std::string& line)>;
 
   // Starts the thread, which first sends what the queue holds. `session` names this

@@ -15,6 +15,7 @@
 #include "flight/game_state.h"
 #include "flight/steering.h"
 #include "flight/trench.h"
+#include "floor_whole.h"
 
 namespace bench {
 
@@ -73,8 +74,7 @@ inline void straightforward_flight_loop(flight::Game& game) {
       g.y2 =
           round_to_single((Real(g.trench_y[i]) + g.half_width) * g.depth + flight::vanishing_y_px);
       game.check_break();
-      const int colour =
-          static_cast<int>(1 + 8 * devices::floor_whole(Real(1.5) * d.random.random_unit()));
+      const int colour = static_cast<int>(1 + 8 * floor_whole(Real(1.5) * d.random.random_unit()));
       game.check_break();
       d.screen.draw_box(g.x1, g.y1, g.x2, g.y2, colour);
     }

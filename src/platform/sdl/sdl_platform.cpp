@@ -134,7 +134,7 @@ SdlPlatform::SdlPlatform(const SdlOptions& options, std::optional<Tape> replay)
   volume_ = options.volume;
   muted_ = options.muted;
   speaker_->set_volume(volume_, muted_);
-  window_opened_ = window_told_ = window_seen_ = state_now();
+  window_told_ = window_seen_ = state_now();
   window_changed_ = options.window_changed;
   // The window's last change is told before the program ends there too.
   on_display_lost([this, lost = options.display_lost] {

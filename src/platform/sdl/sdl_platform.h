@@ -89,8 +89,7 @@ class SdlPlatform final : public Platform, private InputEvents {
   // change between frames; the note must outlive the platform.
   void show_in_title(TitleNote& note) { title_note_ = &note; }
 
-  // Full screen or not and the size outside it: as the window opened, and as it is now.
-  WindowState window_opened() const { return window_opened_; }
+  // Full screen or not and the size outside it, as it is now.
   WindowState window_now() const;
 
  private:
@@ -134,7 +133,6 @@ class SdlPlatform final : public Platform, private InputEvents {
   std::string note_shown_;                           // its text in the title; empty: none
   std::int64_t silence_noted_until_ns_ = 0;          // "no sound device" in the title; 0: not
   std::filesystem::path screenshot_folder_;
-  WindowState window_opened_;
   WindowState window_told_;  // as window_changed last heard of it
   int volume_;
   bool muted_;
