@@ -303,4 +303,13 @@ again = Board(build_dir, data, database=database)
 if [r["name"] for r in again.board()] != ["SLOW"]:
     fail("the game submitted under SIGTERM is lost")
 again.stop()
+# A database that does not answer at start is tried again for --database-wait seconds.
+import subprocess
+started = time.monotonic()
+waited = subprocess.run([os.path.join(build_dir, "trench-board"), "--listen", "127.0.0.1:0",
+                         "--database", "postgresql:///none?host=" + os.path.join(work, "nosocket"),
+                         "--database-wait", "2"], capture_output=True, text=True, timeout=30)
+waited_s = time.monotonic() - started
+if waited.returncode != 1 or "waiting for the database" not in waited.stderr or not 1.5 < waited_s < 10:
+    fail(f"no database at start: status {waited.returncode} after {waited_s:.1f} s: {waited.stderr}")
 print("PASS")

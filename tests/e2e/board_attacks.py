@@ -6,7 +6,7 @@
 # within 2 s of SIGTERM while attackers still hold connections.
 #   board_attacks.py BUILD_DIR SOURCE_DIR WORK [--report] [--before]
 # --report prints a table instead of failing (for the figures in docs/board-scaling.md).
-import argparse, os, socket, sys, threading, time, zlib
+import argparse, os, re, socket, subprocess, sys, threading, time, zlib
 arguments = argparse.ArgumentParser()
 arguments.add_argument("build_dir")
 arguments.add_argument("source_dir")
@@ -241,6 +241,30 @@ for h in holders:
 rows.append(("SIGTERM with slow heads open", f"exit {status} in {stop_s:.2f} s", None, None, None))
 if stop_s > 2:
     problems.append(f"SIGTERM took {stop_s:.1f} s")
+
+# A log reader that stalls: the board goes on answering, drops lines and counts them.
+command = [os.path.join(options.build_dir, "trench-board"), "--listen", "127.0.0.1:0",
+           "--data-dir", os.path.join(options.work, "unread")]
+unread = subprocess.Popen(command, stderr=subprocess.PIPE)
+port = int(re.search(rb":(\d+)/", unread.stderr.readline()).group(1))
+started = time.monotonic()
+keep = socket.create_connection(("127.0.0.1", port), timeout=5)
+for _ in range(15000):  # more lines than a pipe and the log's queue hold
+    keep.sendall(b"GET /healthz HTTP/1.1\r\nHost: b\r\n\r\n")
+    if b"200 OK" not in keep.recv(4096):
+        problems.append("a board whose log is not read stopped answering")
+        break
+keep.sendall(b"GET /metrics HTTP/1.1\r\nHost: b\r\nConnection: close\r\n\r\n")
+metrics = read_all(keep, seconds=5).decode(errors="replace")
+dropped = re.search(r"^trench_board_log_lines_dropped_total (\d+)", metrics, re.M)
+if not dropped or int(dropped.group(1)) == 0:
+    problems.append("no log lines counted as dropped")
+rows.append(("15,000 requests, log never read", f"answered in {time.monotonic() - started:.1f} s, "
+             f"{dropped.group(1) if dropped else '?'} lines dropped", None, None, None))
+unread.terminate()
+said = unread.communicate(timeout=10)[1].decode(errors="replace")
+if "lines dropped while the log was not read" not in said:
+    problems.append("the log does not say that lines were dropped")
 
 print(f"{'attack':36} {'attacker saw':34} {'RSS MiB':>8} {'bystander':>10} {'answer s':>9}")
 for name, seen, memory, by_status, by_s in rows:
