@@ -7,8 +7,12 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
+#include <fstream>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -49,14 +53,21 @@ TEST(BoardReply, TellsWhatTheBoardSaid) {
        "the board's answer is not what a board says"},
       {"a game without its rank", 201, R"({"games":[{"name":"A","score":5}]})",
        BoardReply::Kind::failed, "the board's answer is not what a board says"},
-      {"no tape: the reader's message", 400, "line 1: a line must start with a read number\n",
-       BoardReply::Kind::refused, "line 1: a line must start with a read number"},
-      {"no finished game, as JSON", 422, R"({"error":"the tape finishes no game"})",
+      {"no tape: the reader's message", 400,
+       R"({"error":"line 1: a line must start with a read number"})", BoardReply::Kind::refused,
+       "line 1: a line must start with a read number"},
+      {"no finished game", 422, R"({"error":"the tape finishes no game"})",
        BoardReply::Kind::refused, "the tape finishes no game"},
-      {"too large for the board", 413, "", BoardReply::Kind::refused,
+      {"too large for the board", 413, R"({"error":""})", BoardReply::Kind::refused,
        "the board refused the tape (413)"},
-      {"refused without a word", 422, "", BoardReply::Kind::refused,
-       "the board refused the tape (422)"},
+      // Only the board's own answers drop a tape: a proxy's refusal keeps it.
+      {"a proxy's 413", 413, "<html><head><title>413 Request Entity Too Large</title>",
+       BoardReply::Kind::failed,
+       "the board answered 413: <html><head><title>413 Request Entity Too Large</title>"},
+      {"a 422 without the board's word", 422, "", BoardReply::Kind::failed,
+       "the board answered 422"},
+      {"busy replaying", 503, R"({"error":"the board is busy replaying tapes"})",
+       BoardReply::Kind::failed, "the board answered 503: the board is busy replaying tapes"},
       {"busy", 429, "too many tapes from 127.0.0.1\n", BoardReply::Kind::failed,
        "the board answered 429: too many tapes from 127.0.0.1"},
       {"down behind a proxy", 502, "", BoardReply::Kind::failed, "the board answered 502"},
@@ -105,32 +116,90 @@ TEST(TapeQueue, KeepsTheLatestTapeOfEachSessionWithinItsBound) {
             (std::vector<std::string>{"20250101T000000Z-9"}));
   EXPECT_EQ(queue.sessions(), (std::vector<std::string>{"20240101T000000Z-2", "20260101T000000Z-5",
                                                         "20270101T000000Z-1"}));
-  queue.remove("20260101T000000Z-5");
+  queue.remove_sent("20260101T000000Z-5", *queue.tape_of("20260101T000000Z-5", problem));
   EXPECT_EQ(queue.tape_of("20260101T000000Z-5", problem), std::nullopt);
   EXPECT_EQ(problem, "");
   EXPECT_THROW(submit::TapeQueue(dir.path / "queue" / "notes.txt" / "queue").put("x", "0 esc\n"),
                std::runtime_error);
 }
 
+// Two games share a queue: a tape one of them sent is removed only while it is still the
+// file it read, never the longer tape the other game put there since.
+TEST(TapeQueue, RemovesASentTapeOnlyWhileItIsTheOneSent) {
+  TempDir dir;
+  submit::TapeQueue queue(dir.path);
+  std::string problem;
+  queue.put("s", "0 \"A\" enter\n");
+  const std::string sent = *queue.tape_of("s", problem);
+  queue.put("s", "0 \"A\" enter\n900 \"B\" enter\n");
+  queue.remove_sent("s", sent);
+  ASSERT_TRUE(queue.tape_of("s", problem));
+  EXPECT_EQ(queue.tape_of("s", problem), "0 \"A\" enter\n900 \"B\" enter\n");
+  queue.remove_sent("s", *queue.tape_of("s", problem));
+  EXPECT_TRUE(queue.sessions().empty());
+}
+
+// Neither the folder nor an entry is followed when it is a symbolic link, and an entry
+// that is no tape is never sent.
+TEST(TapeQueue, FollowsNoLinkAndSendsOnlyTapes) {
+  TempDir dir;
+  namespace fs = std::filesystem;
+  fs::create_directories(dir.path / "elsewhere");
+  std::ofstream(dir.path / "private.txt") << "0 \"secret\" enter\n";
+  fs::create_directory_symlink(dir.path / "elsewhere", dir.path / "linked-queue");
+  submit::TapeQueue linked(dir.path / "linked-queue");
+  try {
+    linked.put("s", "0 esc\n");
+    ADD_FAILURE() << "a linked folder was taken";
+  } catch (const std::runtime_error& error) {
+    EXPECT_NE(std::string(error.what()).find("is a symbolic link, which is not followed"),
+              std::string::npos)
+        << error.what();
+  }
+  EXPECT_TRUE(fs::is_empty(dir.path / "elsewhere"));
+
+  submit::TapeQueue queue(dir.path / "queue");
+  queue.put("real", "0 esc\n");
+  fs::create_symlink(dir.path / "private.txt", dir.path / "queue" / "linked.tape");
+  std::ofstream(dir.path / "queue" / "notes.tape") << "my notes\n";
+  EXPECT_EQ(queue.sessions(), (std::vector<std::string>{"notes", "real"}));
+  std::string problem;
+  EXPECT_EQ(queue.tape_of("linked", problem), std::nullopt);
+  EXPECT_NE(problem.find("a symbolic link, which is not followed; it is not sent"),
+            std::string::npos)
+      << problem;
+  problem.clear();
+  EXPECT_EQ(queue.tape_of("notes", problem), std::nullopt);
+  EXPECT_NE(problem.find("notes.tape: line 1: "), std::string::npos) << problem;
+}
+
 // A board on loopback that answers as the real one does, or holds every answer back.
 class StandInBoard {
  public:
-  explicit StandInBoard(std::chrono::seconds hold = std::chrono::seconds(0)) {
-    server_.Post(
-        "/api/games", [this, hold](const httplib::Request& request, httplib::Response& response) {
-          if (hold.count() > 0) {
-            std::unique_lock lock(mutex_);
-            released_.wait_for(lock, hold, [this] { return stopping_; });
-          }
-          std::lock_guard lock(mutex_);
-          tapes_.push_back(request.body);
-          response.status = request.body.find("enter") == std::string::npos ? 422 : 201;
-          response.set_content(response.status == 201
-                                   ? R"({"tape":"1","games":[{"name":"Joe","score":)" +
-                                         std::to_string(request.body.size()) + R"(,"rank":1}]})"
-                                   : "the tape finishes no game",
-                               response.status == 201 ? "application/json" : "text/plain");
-        });
+  // `flaky`: every other tape is answered 503, as a busy board does.
+  explicit StandInBoard(std::chrono::seconds hold = std::chrono::seconds(0), bool flaky = false) {
+    server_.Post("/api/games", [this, hold, flaky](const httplib::Request& request,
+                                                   httplib::Response& response) {
+      if (hold.count() > 0) {
+        std::unique_lock lock(mutex_);
+        released_.wait_for(lock, hold, [this] { return stopping_; });
+      }
+      std::lock_guard lock(mutex_);
+      if (flaky && (++answered_ % 2) == 0) {
+        response.status = 503;
+        response.set_header("Retry-After", "1");
+        response.set_content(R"({"error":"the board is busy; try again in a moment"})",
+                             "application/json");
+        return;
+      }
+      tapes_.push_back(request.body);
+      response.status = request.body.find("enter") == std::string::npos ? 422 : 201;
+      response.set_content(response.status == 201
+                               ? R"({"tape":"1","games":[{"name":"Joe","score":)" +
+                                     std::to_string(request.body.size()) + R"(,"rank":1}]})"
+                               : R"({"error":"the tape finishes no game"})",
+                           "application/json");
+    });
     port_ = server_.bind_to_any_port("127.0.0.1");
     thread_ = std::thread([this] { server_.listen_after_bind(); });
   }
@@ -156,6 +225,7 @@ class StandInBoard {
   std::mutex mutex_;
   std::condition_variable released_;
   bool stopping_ = false;
+  int answered_ = 0;
   std::vector<std::string> tapes_;
 };
 
@@ -234,23 +304,74 @@ TEST(BoardSender, ATapeWaitsWhileTheBoardIsDownAndGoesAtTheNextStart) {
 }
 
 // A board that never answers holds the end of the program only for the sender's
-// bounds; the tape it was sent waits in the queue for the next start.
-TEST(BoardSender, TheEndDoesNotWaitForABoardThatNeverAnswers) {
+// bounds. Every tape is in the queue, whole, by the time send() returns: the later one
+// too, while the earlier is still on its way.
+TEST(BoardSender, ATapeIsQueuedBeforeSendReturnsAndTheEndDoesNotWaitForTheBoard) {
   TempDir dir;
   const auto hold = std::chrono::seconds(60);
   StandInBoard board(hold);
+  const std::string session = "20260101T000000Z-1";
+  const auto queued = [&] {
+    std::string problem;
+    const auto tape = submit::TapeQueue(dir.path).tape_of(session, problem);
+    return tape ? *tape : "none (" + problem + ")";
+  };
   const auto start = std::chrono::steady_clock::now();
   {
     Reports reports;
-    submit::BoardSender sender(board.url(), dir.path, "20260101T000000Z-1", reports.report(),
+    submit::BoardSender sender(board.url(), dir.path, session, reports.report(),
                                {std::chrono::milliseconds(200), std::chrono::milliseconds(200)});
     sender.send("0 \"Joe\" enter\n");
+    EXPECT_EQ(queued(), "0 \"Joe\" enter\n");
     EXPECT_TRUE(reports.wait_for("sending the tape to the board"));
+    sender.send("0 \"Joe\" enter\n900 \"Ann\" enter\n");
+    EXPECT_EQ(queued(), "0 \"Joe\" enter\n900 \"Ann\" enter\n");
   }
   EXPECT_LT(std::chrono::steady_clock::now() - start, hold / 2) << "the end waited for the board";
-  std::string problem;
-  EXPECT_EQ(submit::TapeQueue(dir.path).tape_of("20260101T000000Z-1", problem),
-            "0 \"Joe\" enter\n");
+  EXPECT_EQ(queued(), "0 \"Joe\" enter\n900 \"Ann\" enter\n");
+}
+
+// Two games in one folder against a board that is busy every other time: each sends the
+// other's waiting tapes too, and no game's latest tape is lost; the next start sends
+// what still waits.
+TEST(BoardSender, TwoGamesInOneFolderKeepEachOthersTapes) {
+  TempDir dir;
+  std::vector<std::string> last(2);
+  std::vector<std::string> sent;
+  {
+    StandInBoard flaky(std::chrono::seconds(0), true);
+    Reports reports[2];
+    std::vector<std::unique_ptr<submit::BoardSender>> games;
+    for (int game = 0; game < 2; ++game) {
+      games.push_back(std::make_unique<submit::BoardSender>(
+          flaky.url(), dir.path, "20260101T000000Z-" + std::to_string(game),
+          reports[game].report()));
+    }
+    std::string tapes[2];
+    for (int round = 0; round < 6; ++round) {
+      for (int game = 0; game < 2; ++game) {
+        tapes[game] += std::to_string(round * 100) + " \"G" + std::to_string(game) + "\" enter\n";
+        games[game]->send(tapes[game]);
+        last[game] = tapes[game];
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    games.clear();
+    sent = flaky.tapes();
+  }
+  StandInBoard board;
+  {
+    Reports reports;
+    submit::BoardSender next_start(board.url(), dir.path, "20260101T000001Z-9", reports.report());
+    for (int waiting = 0; waiting < 600 && !submit::TapeQueue(dir.path).sessions().empty();
+         ++waiting) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+  }
+  for (const std::string& tape : board.tapes()) sent.push_back(tape);
+  for (const std::string& tape : last) {
+    EXPECT_NE(std::find(sent.begin(), sent.end(), tape), sent.end()) << "lost:\n" << tape;
+  }
 }
 
 }  // namespace

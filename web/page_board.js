@@ -194,8 +194,11 @@ window.trenchBoard = function (page, query) {
               : last.known ? `Sent: rank ${last.rank} on the board, flown first by ${last.name} with ${last.score}.`
               : `Sent: rank ${last.rank} on the board, ${last.name} with ${last.score}.`};
         }
+        // Only the board's own refusal ({"error": ...}) drops the tape; a proxy's 413 keeps it.
         if (answer.status === 400 || answer.status === 413 || answer.status === 422) {
-          return {kept: false, line: 'The board refused the tape: ' + text.split('\n')[0]};
+          let refusal = null;
+          try { refusal = JSON.parse(text).error; } catch (notJson) { /* not the board's */ }
+          if (typeof refusal === 'string') return {kept: false, line: 'The board refused the tape: ' + refusal};
         }
         return {kept: true,
                 line: ('Not sent: the board answered ' + answer.status + ' ' + answer.statusText).trim() + '.'};

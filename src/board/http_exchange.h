@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "board/text.h"
+
 namespace board {
 
 inline constexpr const char* plain_text = "text/plain; charset=utf-8";
@@ -55,9 +57,11 @@ struct Response {
     }
     return std::nullopt;
   }
-  // A plain line of text.
+  // A refusal or failure in one line, as JSON: {"error": "line"}. A client tells the
+  // board's own answer by it from a proxy's (nginx's HTML 413, say), and drops a tape only
+  // when the board refused it.
   static Response text(int status, const std::string& line) {
-    return {status, plain_text, line + "\n", {}, false};
+    return {status, json_type, "{\"error\":" + json_string(line) + "}\n", {}, false};
   }
 };
 

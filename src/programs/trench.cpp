@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
   platform::TitleNote title_note;
   std::unique_ptr<submit::BoardLink> board;
   if (!chosen.board_url.empty()) {
-    board = submit::BoardLink::open(chosen.board_url, run.session_tape(), title_note);
+    board = submit::BoardLink::open(chosen.board_url, data.folder, run.session_tape(), title_note);
   }
   if (board) {
     run.game().observer = &board->game_overs();

@@ -1,6 +1,7 @@
 #include "submit/board_api.h"
 
 #include <nlohmann/json.hpp>
+#include <optional>
 
 #include "platform/tapes/tape.h"
 
@@ -59,30 +60,45 @@ BoardReply taken(std::string_view body) {
   return reply;
 }
 
-}  // namespace
-
-std::string games_url(std::string_view board) {
-  while (board.ends_with('/')) board.remove_suffix(1);
-  return std::string(board) + "/api/games";
+// The board's own answers to a request it will not take are JSON: {"error": "why"}. What
+// a proxy or another server in its place answers (nginx's HTML 413 for a body over its
+// limit, say) says nothing of the tape.
+std::optional<std::string> board_refusal(std::string_view body) {
+  const nlohmann::json json = nlohmann::json::parse(body, nullptr, false);
+  if (!json.is_object() || !json.contains("error") || !json["error"].is_string()) {
+    return std::nullopt;
+  }
+  return one_line(json["error"].get<std::string>());
 }
+
+}  // namespace
 
 BoardReply read_reply(long status, std::string_view body) {
   // 201 for a tape with new games, 200 for one the board already had.
   if (status == 201 || status == 200) return taken(body);
   BoardReply reply;
-  std::string reason = reason_of(body);
   // What the board says of the tape itself: sending it again would change nothing. Any
-  // other answer (a wrong address, a busy or broken board) leaves it to be sent again.
+  // other answer (a wrong address, a busy board's 429 or 503, a proxy) leaves it to be
+  // sent again.
   if (status == 400 || status == 413 || status == 415 || status == 422) {
-    reply.kind = BoardReply::Kind::refused;
-    reply.reason =
-        reason.empty() ? "the board refused the tape (" + std::to_string(status) + ")" : reason;
-    return reply;
+    if (const std::optional<std::string> refusal = board_refusal(body)) {
+      reply.kind = BoardReply::Kind::refused;
+      reply.reason = refusal->empty()
+                         ? "the board refused the tape (" + std::to_string(status) + ")"
+                         : *refusal;
+      return reply;
+    }
   }
+  const std::string reason = reason_of(body);
   reply.kind = BoardReply::Kind::failed;
   reply.reason =
       "the board answered " + std::to_string(status) + (reason.empty() ? "" : ": " + reason);
   return reply;
+}
+
+std::string games_url(std::string_view board) {
+  while (board.ends_with('/')) board.remove_suffix(1);
+  return std::string(board) + "/api/games";
 }
 
 BoardReply send_tape(HttpClient& client, std::string_view board, std::string_view tape) {

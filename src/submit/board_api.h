@@ -23,8 +23,10 @@ struct BoardGame {
 struct BoardReply {
   enum class Kind : std::uint8_t {
     taken,    // 201 (200: known already): the board replayed the tape and holds its games
-    refused,  // 400, 413, 415 or 422: no tape, or no finished game; no use sending it again
-    failed,   // no answer, or any other: the board is down or busy; worth sending again later
+    refused,  // 400, 413, 415 or 422 with the board's {"error": ...}: no tape, or no finished
+              // game; no use sending it again
+    failed,   // no answer, or any other (503 and 429: busy; a proxy's own refusal): worth
+              // sending again later
   };
   Kind kind = Kind::failed;
   std::string tape;              // taken: the tape's ID on the board

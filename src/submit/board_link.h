@@ -3,6 +3,7 @@
 // the standard error and in the window's title.
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,11 +19,14 @@ namespace submit {
 
 class BoardLink {
  public:
-  // Sends what waits in the queue (in the current folder, the game's) at once.
-  BoardLink(const std::string& board, const devices::SessionTape& tape, platform::TitleNote& title);
+  // Sends what waits in the queue in the game's folder at once.
+  BoardLink(const std::string& board, const std::filesystem::path& game_folder,
+            const devices::SessionTape& tape, platform::TitleNote& title);
 
   // None when `board` is no http:// or https:// address (said on the standard error).
-  static std::unique_ptr<BoardLink> open(const std::string& board, const devices::SessionTape& tape,
+  static std::unique_ptr<BoardLink> open(const std::string& board,
+                                         const std::filesystem::path& game_folder,
+                                         const devices::SessionTape& tape,
                                          platform::TitleNote& title);
 
   // Hears of the game overs.

@@ -5,6 +5,7 @@
 #include <optional>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 
 #include "submit/board_api.h"
 #include "submit/http_client.h"
@@ -39,9 +40,10 @@ struct BoardSender::State {
         client({timing.connect_ms, timing.total_ms}) {}
 
   void run();
-  void take(std::string tape);
   // Sends what waits, oldest first, until the board cannot be reached; false then.
   bool send_waiting();
+  // A tape that could not be queued, sent from memory once.
+  void send_unqueued(const std::string& tape);
   void tell(const std::string& line);
 
   const std::string board;
@@ -50,10 +52,11 @@ struct BoardSender::State {
 
   std::mutex mutex;
   std::condition_variable changed;
-  std::optional<std::string> next_tape;  // handed over, not yet put in the queue
-  bool ending = false;                   // no transfer starts any more
-  bool left = false;                     // the thread has ended
-  Report report;                         // emptied when the sender is gone
+  bool queued = false;                  // a tape was put in the queue since the last look
+  std::optional<std::string> unqueued;  // handed over, but the queue could not take it
+  bool ending = false;                  // no transfer starts any more
+  bool left = false;                    // the thread has ended
+  Report report;                        // emptied when the sender is gone
 
   HttpClient client;
 };
@@ -62,34 +65,22 @@ void BoardSender::State::run() {
   queue.clean_up();
   send_waiting();
   for (;;) {
-    std::string tape;
+    std::optional<std::string> tape;
     {
       std::unique_lock lock(mutex);
-      changed.wait(lock, [this] { return next_tape || ending; });
-      if (!next_tape) break;
-      tape = std::move(*next_tape);
-      next_tape.reset();
+      changed.wait(lock, [this] { return queued || unqueued || ending; });
+      if (ending) break;
+      queued = false;
+      tape = std::exchange(unqueued, std::nullopt);
     }
-    take(std::move(tape));
+    if (send_waiting() && tape) send_unqueued(*tape);
   }
   std::lock_guard lock(mutex);
   left = true;
   changed.notify_all();
 }
 
-void BoardSender::State::take(std::string tape) {
-  bool queued = true;
-  try {
-    for (const std::string& dropped : queue.put(session, tape)) {
-      tell("more than " + std::to_string(max_queued_tapes) +
-           " tapes wait for the board: the oldest, " + dropped + ", is dropped");
-    }
-  } catch (const std::runtime_error& error) {
-    tell(std::string("the tape cannot wait in the queue: ") + error.what());
-    queued = false;
-  }
-  if (!send_waiting() || queued) return;
-  // Not in the queue: sent from memory, once.
+void BoardSender::State::send_unqueued(const std::string& tape) {
   {
     std::lock_guard lock(mutex);
     if (ending) return;
@@ -116,10 +107,10 @@ bool BoardSender::State::send_waiting() {
     const BoardReply reply = send_tape(client, board, *tape);
     if (reply.kind == BoardReply::Kind::failed) {
       tell("not sent to the board (" + reply.reason + "); the tape waits in " +
-           std::string(queue_folder_name) + " for the next start");
+           queue.folder().string() + " for the next start");
       return false;
     }
-    queue.remove(name);
+    queue.remove_sent(name, *tape);
     tell((earlier ? "an earlier session's tape: " : "") + outcome_line(reply));
   }
   return true;
@@ -142,7 +133,8 @@ BoardSender::~BoardSender() {
   std::unique_lock lock(state_->mutex);
   state_->ending = true;
   state_->changed.notify_all();
-  // A tape handed over is put in the queue, however soon the program ends.
+  // Every tape handed over is in the queue already: a transfer under way has a moment to
+  // finish, then it is cut off.
   if (!state_->changed.wait_for(lock, timing_.finish_bound, [this] { return state_->left; })) {
     state_->client.abort();
     state_->changed.wait_for(lock, timing_.leave_bound, [this] { return state_->left; });
@@ -151,8 +143,24 @@ BoardSender::~BoardSender() {
 }
 
 void BoardSender::send(std::string tape) {
+  // On the disk before the game goes on: a game killed meanwhile still has it queued.
+  bool in_queue = true;
+  try {
+    for (const std::string& dropped : state_->queue.put(state_->session, tape)) {
+      state_->tell("more than " + std::to_string(max_queued_tapes) +
+                   " tapes wait for the board: the oldest, " + dropped + ", is dropped");
+    }
+  } catch (const std::runtime_error& error) {
+    state_->tell(std::string("the tape cannot wait in the queue: ") + error.what());
+    in_queue = false;
+  }
   std::lock_guard lock(state_->mutex);
-  state_->next_tape = std::move(tape);
+  if (in_queue) {
+    state_->queued = true;
+    state_->unqueued.reset();  // the queue holds a longer one of this session now
+  } else {
+    state_->unqueued = std::move(tape);
+  }
   state_->changed.notify_all();
 }
 

@@ -1,6 +1,7 @@
 // Sends the session's tapes to a score board from a thread of its own, so that no
-// frame ever waits on the network. Every tape handed over is first put in the queue
-// folder, then sent with whatever else waits there, oldest first; a tape stays queued
+// frame ever waits on the network. Every tape handed over is put in the queue folder
+// before the game goes on, and the thread sends what waits there, oldest first (its own
+// and other games' in the same folder); a tape stays queued
 // only while the board cannot be reached (or is busy), and goes at the next chance: the
 // next game over or the next start. Ending waits for the network a short bound at most.
 #pragma once
@@ -38,8 +39,9 @@ class BoardSender {
   BoardSender(const BoardSender&) = delete;
   BoardSender& operator=(const BoardSender&) = delete;
 
-  // The session's tape so far, to be sent; returns at once. A tape not yet sent when the
-  // next one comes is replaced by it (the longer tape holds its games too).
+  // The session's tape so far, to be sent: on the disk in the queue when it returns (it
+  // replaces the session's earlier tape, whose games it holds too), then sent by the
+  // thread. A tape the queue cannot take is said so and sent once from memory.
   void send(std::string tape);
 
   struct State;

@@ -42,8 +42,17 @@ def games_of(body):
     answer = json.loads(body)
     return answer["tape"], [(g["name"], g["score"]) for g in answer["games"]]
 
+def said(body):
+    """What an answer says: the reason of the board's refusals ({"error": ...}), else the text."""
+    text = body.decode(errors="replace")
+    try:
+        answer = json.loads(text)
+    except ValueError:
+        return text
+    return answer["error"] if isinstance(answer, dict) and "error" in answer else text
+
 def expect(status, body, want_status, want_text, what):
-    if status != want_status or not body.decode(errors="replace").startswith(want_text):
+    if status != want_status or not said(body).startswith(want_text):
         fail(f"{what}: {status} {body[:200]!r}, not {want_status} {want_text!r}")
 
 # A recorded session gives what its headless replay gives, and is known again.
@@ -272,8 +281,8 @@ if busy is not None:
 sender.join()
 # (A sanitizer build's replayer reports the fault itself and exits with status 1.)
 crash_status, crash_headers, crash_reason = result["answer"]
-if crash_status != 503 or "Retry-After" not in crash_headers or not crash_reason.startswith(
-        (b"the replay crashed (signal 11)", b"the replay ended unexpectedly")):
+if crash_status != 503 or "Retry-After" not in crash_headers or not said(crash_reason).startswith(
+        ("the replay crashed (signal 11)", "the replay ended unexpectedly")):
     fail(f"a crash: {crash_status} {crash_headers} {crash_reason!r}")
 expect(*stopping.submit(b"0 enter\n20 esc\n")[::2], 422, "the tape finishes no game",
        "the next tape after a crash")
