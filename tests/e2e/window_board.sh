@@ -4,8 +4,8 @@
 #    proxy: the window's title gives the rank, the board has the entry with the score
 #    of scores.txt, and the high-score screen's pictures keep the flight's pace while
 #    the tape is on its way (the frame log's intervals);
-# 2. with the board stopped, the title says the tape was not sent and it waits in the
-#    queue, the session's tape as last.tape has it;
+# 2. with the board stopped and the game started from /, the title says the tape was not
+#    sent and it waits in the queue in the game's folder, as last.tape has it;
 # 3. the next start sends it, and the queue is empty;
 # 4. closed while a tape is held on its way, the game ends at once, the tape queued.
 set -uo pipefail
@@ -98,12 +98,13 @@ if late(sending) > late(flight) + 0.05:
     sys.exit("more pictures came late")
 PY
 
-# 2. The board stopped: the tape waits in the queue.
+# 2. The board stopped, the game started from / as a launcher may: the tape waits in the
+#    queue in the game's folder.
 stop_board
-start_game TRENCH_FPS=0 TRENCH_BOARD="$board_url"
+start_dir=/ start_game TRENCH_FPS=0 TRENCH_BOARD="$board_url"
 xdotool type Kim
 xdotool key Return
-wait_for_title_like "^trench - not sent to the board \\(.*\\); the tape waits in board-queue for the next start$" 60
+wait_for_title_like "^trench - not sent to the board \\(.*\\); the tape waits in $work_dir/board-queue for the next start$" 60
 [ "$(queued)" = 1 ] || fail "$(queued) tapes wait in the queue, not 1"
 cmp -s "$work_dir/board-queue/"*.tape "$work_dir/last.tape" || fail "the queued tape is not the session's"
 cp "$work_dir/last.tape" "$work_dir/kim.tape"

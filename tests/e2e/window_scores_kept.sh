@@ -44,7 +44,7 @@ xdotool windowclose "$window"
 expect_kept GONE "the window destroyed on the high-score screen"
 
 mkfifo "$work_dir/keys.fifo"
-start_game TRENCH_FPS=0 TRENCH_RECORD=keys.fifo
+start_game TRENCH_FPS=0 TRENCH_RECORD="$work_dir/keys.fifo"
 fly_to_high_scores FIFO
 grep -q "keys.fifo.*playing without recording" "$work_dir/stderr.txt" ||
   fail "recording to a FIFO: nothing said on stderr"
@@ -52,7 +52,7 @@ kill -TERM "$game_pid"
 expect_kept FIFO "recording to a FIFO"
 [ -p "$work_dir/keys.fifo" ] || fail "the FIFO is gone"
 
-start_game TRENCH_RECORD=scores.txt
+start_game TRENCH_RECORD="$work_dir/scores.txt"
 sleep 0.5
 kill -TERM "$game_pid"
 wait_for_game_end 5

@@ -77,9 +77,11 @@ start_window_manager() {
   done
 }
 
-# Starts the game in the temporary folder with the title picture and score table, and
-# waits for its window; sets game_pid and window. Arguments are further environment
-# settings for the game (NAME=VALUE, overriding the silent sound driver, for one).
+# Starts the game with the temporary folder as its folder (--data-dir), holding the title
+# picture and score table, and waits for its window; sets game_pid and window. It is
+# started in another folder, $start_dir ($work_dir/started-here unless set), as a
+# launcher would: nothing of the game's may land there. Arguments are further
+# environment settings for the game (NAME=VALUE, overriding the silent sound driver).
 start_game() {
   if [ -f "$build_dir/ql.pic" ]; then
     cp "$build_dir/ql.pic" "$work_dir/"
@@ -87,7 +89,9 @@ start_game() {
     echo "note: $build_dir/ql.pic is missing, so the title screen will fail"
   fi
   [ -f "$source_dir/assets/scores.txt" ] && cp "$source_dir/assets/scores.txt" "$work_dir/"
-  (cd "$work_dir" && exec env SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME="$work_dir/config" "$@" \
+  local from=${start_dir:-$work_dir/started-here}
+  mkdir -p "$from"
+  (cd "$from" && exec env SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME="$work_dir/config" "$@" \
     "$build_dir/trench" --data-dir "$work_dir" 2>"$work_dir/stderr.txt") &
   game_pid=$!
   find_game_window
@@ -169,10 +173,18 @@ wait_for_game_end() {
       status=0
       wait "$game_pid" || status=$?
       game_pid=
+      expect_start_folder_untouched
       return
     fi
     sleep 0.05
   done
+}
+
+# Fails when the game left anything in the default folder it was started in.
+expect_start_folder_untouched() {
+  local left
+  left=$(ls -A "$work_dir/started-here" 2>/dev/null) || return 0
+  [ -z "$left" ] || fail "the game wrote in the folder it was started in: $left"
 }
 
 # True while a flight frame is shown: its shield bar's outline (colour 2, 00AA00)
