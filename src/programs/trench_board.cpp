@@ -17,6 +17,7 @@
 #include "board/request_log.h"
 #include "board/storage.h"
 #include "board/submissions.h"
+#include "platform/native/process_start.h"
 #include "platform/tapes/tape.h"
 #include "settings/folders.h"
 #include "settings/program_start.h"
@@ -188,6 +189,7 @@ int serve(const settings::Settings& chosen, const board::ListenAddress& listen,
 }  // namespace
 
 int main(int argc, char** argv) {
+  platform::native::prepare_process("trench-board");
   const settings::Start start = settings::start_program(argc, argv, settings::Program::board);
   if (!start.reading) return start.exit_status;
   const settings::Settings& chosen = start.reading->settings;

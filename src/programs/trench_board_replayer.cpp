@@ -13,6 +13,7 @@
 #include "board/default_files.h"
 #include "board/verdict_wire.h"
 #include "board/verify.h"
+#include "platform/native/process_start.h"
 #include "platform/tapes/tape.h"
 
 namespace {
@@ -39,6 +40,7 @@ constexpr bool limit_memory = true;
 }  // namespace
 
 int main(int argc, char** argv) {
+  platform::native::prepare_process("trench-board-replayer");
   if (argc != 5) {
     std::fprintf(stderr, "trench-board-replayer: started by trench-board only\n");
     return 2;

@@ -2,9 +2,11 @@
 
 #include <array>
 #include <cstdio>
-#include <fstream>
+#include <memory>
+#include <string>
 #include <system_error>
 
+#include "runner/output_file.h"
 #include "runner/png_frames.h"
 #include "runner/runner_error.h"
 
@@ -25,18 +27,27 @@ std::filesystem::path numbered(const std::filesystem::path& dir, std::uint64_t n
   return dir / name.data();
 }
 
-void write_bin(const std::filesystem::path& file, const std::uint8_t* pixels, std::size_t size) {
-  std::ofstream out(file, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(pixels), static_cast<std::streamsize>(size));
-  out.close();
-  if (!out) throw RunnerError("cannot write " + file.string());
+constexpr std::string_view png_signature = "\x89PNG\r\n\x1a\n";
+
+void write_dump(platform::FileStore& files, std::span<const std::string_view> game_files,
+                const std::filesystem::path& file, std::string_view bytes, const OutputKind& kind) {
+  const std::unique_ptr<platform::LineFile> out =
+      open_output(files, file.string(), kind, game_files);
+  if (const platform::FileResult written = out->add_lines(bytes); !written.ok()) {
+    throw RunnerError("cannot write " + std::string(kind.what) + " " + file.string() + ": " +
+                      written.reason);
+  }
 }
 
 }  // namespace
 
 FrameDumps::FrameDumps(std::optional<std::filesystem::path> bin_dir,
-                       std::optional<std::filesystem::path> png_dir)
-    : bin_dir_(std::move(bin_dir)), png_dir_(std::move(png_dir)) {
+                       std::optional<std::filesystem::path> png_dir, platform::FileStore& files,
+                       std::span<const std::string_view> game_files)
+    : bin_dir_(std::move(bin_dir)),
+      png_dir_(std::move(png_dir)),
+      files_(files),
+      game_files_(game_files) {
   if (png_dir_ && !png_frames_built) throw RunnerError("--png: this build writes no PNG pictures");
   if (bin_dir_) make_directory(*bin_dir_);
   if (png_dir_) make_directory(*png_dir_);
@@ -46,9 +57,22 @@ void FrameDumps::picture(const std::uint8_t* pixels, int width, int height,
                          const platform::Palette& palette, platform::Show why) {
   if (why != platform::Show::frame) return;
   const auto size = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-  if (bin_dir_) write_bin(numbered(*bin_dir_, count_, ".bin"), pixels, size);
-  if (png_dir_)
-    write_png_frame(numbered(*png_dir_, count_, ".png"), {pixels, size}, width, height, palette);
+  if (bin_dir_) {
+    // An earlier dump of a page this size, or an empty file, may be written over.
+    const OutputKind kind{"the frame", size + 1, [size](std::string_view bytes, bool whole) {
+                            return bytes.empty() || (whole && bytes.size() == size);
+                          }};
+    write_dump(files_, game_files_, numbered(*bin_dir_, count_, ".bin"),
+               {reinterpret_cast<const char*>(pixels), size}, kind);
+  }
+  if (png_dir_) {
+    const OutputKind kind{"the frame", png_signature.size(), [](std::string_view bytes, bool) {
+                            return bytes.empty() || bytes == png_signature;
+                          }};
+    const std::filesystem::path file = numbered(*png_dir_, count_, ".png");
+    write_dump(files_, game_files_, file, png_frame(file, {pixels, size}, width, height, palette),
+               kind);
+  }
   ++count_;
 }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <span>
+#include <string>
 
 #include "platform/platform.h"
 
@@ -12,9 +13,9 @@ namespace runner {
 
 extern const bool png_frames_built;
 
-// Writes a page of colour numbers, each pixel 5 : 6 as on a 4:3 display; throws
-// RunnerError when it cannot.
-void write_png_frame(const std::filesystem::path& file, std::span<const std::uint8_t> page,
-                     int width, int height, const platform::Palette& palette);
+// A page of colour numbers as the bytes of a PNG file, each pixel 5 : 6 as on a 4:3
+// display; throws RunnerError (naming `file`) when it cannot.
+std::string png_frame(const std::filesystem::path& file, std::span<const std::uint8_t> page,
+                      int width, int height, const platform::Palette& palette);
 
 }  // namespace runner

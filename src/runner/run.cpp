@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "app/game_files.h"
 #include "app/game_run.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/native/folders.h"
@@ -12,22 +13,18 @@
 #include "platform/picture/pacing.h"
 #include "platform/picture/reduced_flashing.h"
 #include "runner/frame_dumps.h"
+#include "runner/output_file.h"
 #include "runner/runner_error.h"
 #include "runner/trace_writer.h"
 
 namespace runner {
 namespace {
 
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
-
-File open_trace(const std::string& name) {
-  File file(std::fopen(name.c_str(), "wb"));
-  if (!file) throw RunnerError("cannot write the trace " + name);
-  return file;
-}
+// A trace may be written over an earlier trace (or an empty file), nothing else.
+const OutputKind trace_kind{"the trace", 10, [](std::string_view bytes, bool) {
+                              return bytes.empty() || bytes.starts_with("{\"flight\":") ||
+                                     bytes.starts_with("{\"end\":");
+                            }};
 
 // The first word of an end text: what the trace's last line records.
 std::string first_word(const std::string& text) { return text.substr(0, text.find(' ')); }
@@ -76,7 +73,7 @@ RunSummary run(const Options& options) {
   std::optional<platform::ReducedFlashing> steady;
   if (options.reduce_flashing) steady.emplace(platform::default_frames_per_s);
   if (options.frames || options.png) {
-    dumps.emplace(options.frames, options.png);
+    dumps.emplace(options.frames, options.png, files, app::game_files);
     platform.on_show([&dumps, &steady](const std::uint8_t* pixels, int width, int height,
                                        const platform::Palette& palette, platform::Show why) {
       if (steady) {
@@ -86,11 +83,11 @@ RunSummary run(const Options& options) {
     });
   }
 
-  File trace_file;
+  std::unique_ptr<platform::LineFile> trace_file;
   std::optional<TraceWriter> trace;
   if (options.trace) {
-    trace_file = open_trace(*options.trace);
-    trace.emplace(trace_file.get(), platform);
+    trace_file = open_output(files, *options.trace, trace_kind, app::game_files);
+    trace.emplace(*trace_file, platform);
   }
 
   app::GameRun game_run(platform, trace ? &*trace : nullptr);
@@ -100,8 +97,9 @@ RunSummary run(const Options& options) {
   RunSummary summary{devices::end_text(result), result.exit_status, platform.console()};
   if (trace) {
     trace->finish(first_word(summary.end));
-    if (std::ferror(trace_file.get()) || std::fclose(trace_file.release()) != 0) {
-      throw RunnerError("cannot write the trace " + *options.trace);
+    if (!trace->written().ok()) {
+      throw RunnerError("cannot write the trace " + *options.trace + ": " +
+                        trace->written().reason);
     }
   }
   return summary;

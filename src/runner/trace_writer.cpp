@@ -119,7 +119,7 @@ void TraceWriter::finish(std::string_view end_word) {
   put("\"}");
   end_line();
   write_out();
-  std::fflush(out_);
+  if (out_ != nullptr) std::fflush(out_);
 }
 
 void TraceWriter::put_whole(std::uint64_t value) {
@@ -154,7 +154,11 @@ void TraceWriter::end_line() {
 }
 
 void TraceWriter::write_out() {
-  std::fwrite(pending_.data(), 1, used_, out_);
+  if (lines_ == nullptr) {
+    std::fwrite(pending_.data(), 1, used_, out_);
+  } else if (written_.ok()) {
+    written_ = lines_->add_lines({pending_.data(), used_});
+  }
   used_ = 0;
 }
 

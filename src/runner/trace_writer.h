@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "flight/game_state.h"
+#include "platform/files/file_store.h"
 #include "platform/headless/headless_platform.h"
 #include "runner/single_text.h"
 
@@ -22,6 +23,13 @@ class TraceWriter final : public flight::FlightObserver {
   // Writes to `out` (not owned); the frame's notes come from the platform's log.
   TraceWriter(std::FILE* out, platform::headless::HeadlessPlatform& platform)
       : out_(out), platform_(platform), kept_texts_(std::size_t{1} << kept_texts_bits) {}
+  // Writes whole lines to `lines` (not owned); after a write that fails (a full disk) it
+  // writes no more, and written() says why.
+  TraceWriter(platform::LineFile& lines, platform::headless::HeadlessPlatform& platform)
+      : TraceWriter(static_cast<std::FILE*>(nullptr), platform) {
+    lines_ = &lines;
+  }
+  const platform::FileResult& written() const { return written_; }
 
   void flight_started(flight::Game& game) override;
   void frame_ended(flight::Game& game) override;
@@ -63,6 +71,8 @@ class TraceWriter final : public flight::FlightObserver {
   void write_out();  // everything not yet written
 
   std::FILE* out_;
+  platform::LineFile* lines_ = nullptr;
+  platform::FileResult written_;
   platform::headless::HeadlessPlatform& platform_;
   static constexpr int kept_texts_bits = 12;
   static constexpr std::size_t write_size = 1 << 20;

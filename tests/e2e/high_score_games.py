@@ -70,16 +70,13 @@ def frames_until_repaints(name):
 
 def start_repainting(name, repaints):
     """Starts a game and returns it once its high-score screen has repainted a few
-    times; it then repaints `repaints` times in all and ends at the read limit. Frames
-    after the first few go to /dev/null, so that the folder does not fill up."""
+    times; it then repaints `repaints` times in all and ends at the read limit."""
     table_before = scores()
     shown = frames_until_repaints(name)
     open("scores.txt", "wb").write(table_before)
     frames = f"frames-{name}"
     os.makedirs(frames)
     seen = shown + 2
-    for n in range(seen + 1, shown + repaints + 10):
-        os.symlink("/dev/null", os.path.join(frames, f"{n:06d}.bin"))
     game = subprocess.Popen([runner, "--tape", tape_for(name), "--frames", frames,
                              "--max-reads", str(flight_reads + repaints)],
                             stdout=subprocess.PIPE, text=True)

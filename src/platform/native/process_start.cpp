@@ -1,5 +1,6 @@
 #include "platform/native/process_start.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
@@ -22,6 +23,11 @@ int x87_precision_bits() {
 }
 
 void prepare_process(const char* program) {
+#ifdef SIGXFSZ
+  // A write past a file size limit (RLIMIT_FSIZE) then fails with EFBIG, as on a full
+  // disk, instead of ending the program: every writer's rollback keeps its file whole.
+  std::signal(SIGXFSZ, SIG_IGN);
+#endif
 #ifdef _WIN32
   _setmode(_fileno(stdin), _O_BINARY);
   _setmode(_fileno(stdout), _O_BINARY);

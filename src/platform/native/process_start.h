@@ -3,7 +3,8 @@
 // same bytes on both; and on every system, a check that the x87 unit computes with a
 // 64-bit significand, which the game's arithmetic is specified in (a Windows program
 // linked with MinGW's CRT_fp8 gets 53 bits and would fly differently). A program with
-// another precision says so on standard error and ends with status 1.
+// another precision says so on standard error and ends with status 1. Where there is
+// SIGXFSZ, it is ignored, so a file size limit fails a write instead of killing.
 #pragma once
 
 namespace platform::native {

@@ -127,8 +127,16 @@ void pack_row(const std::uint8_t* source, int width, int scale_x, png_byte* pack
 
 }  // namespace
 
-void write_indexed_png(const std::string& path, std::span<const std::uint8_t> pixels, int width,
-                       int height, const Palette& palette, const PngWriteOptions& options) {
+namespace {
+void add_to_string(png_structp png, png_bytep data, png_size_t length) {
+  static_cast<std::string*>(png_get_io_ptr(png))
+      ->append(reinterpret_cast<const char*>(data), length);
+}
+void flush_nothing(png_structp) {}
+}  // namespace
+
+std::string indexed_png(const std::string& path, std::span<const std::uint8_t> pixels, int width,
+                        int height, const Palette& palette, const PngWriteOptions& options) {
   if (width <= 0 || height <= 0 || pixels.size() != std::size_t(width) * std::size_t(height)) {
     fail(path, "the picture's size does not match its pixels");
   }
@@ -167,13 +175,13 @@ void write_indexed_png(const std::string& path, std::span<const std::uint8_t> pi
     colours[i] = {palette[std::size_t(i)].r, palette[std::size_t(i)].g, palette[std::size_t(i)].b};
   }
 
-  File file(path, "wb");
+  std::string bytes;
   PngErrors errors;
   Writer writer(errors);
   png_structp png = writer.png();
   png_infop info = writer.info();
   const bool written = guarded(png, [&] {
-    png_init_io(png, file.get());
+    png_set_write_fn(png, &bytes, add_to_string, flush_nothing);
     png_set_IHDR(png, info, out_width, out_height, bits_per_pixel, PNG_COLOR_TYPE_PALETTE,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_set_PLTE(png, info, colours, colour_count);
@@ -186,9 +194,18 @@ void write_indexed_png(const std::string& path, std::span<const std::uint8_t> pi
     png_write_image(png, rows.data());
     png_write_end(png, info);
   });
-  const bool closed = file.close();
-  if (!written || !closed) {
-    const std::string why = written ? std::generic_category().message(errno) : errors.message;
+  if (!written) fail(path, errors.message);
+  return bytes;
+}
+
+void write_indexed_png(const std::string& path, std::span<const std::uint8_t> pixels, int width,
+                       int height, const Palette& palette, const PngWriteOptions& options) {
+  const std::string bytes = indexed_png(path, pixels, width, height, palette, options);
+  File file(path, "wb");
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size();
+  const int error = errno;
+  if (!file.close() || !written) {
+    const std::string why = std::generic_category().message(written ? errno : error);
     std::remove(path.c_str());  // leave no half-written picture behind
     fail(path, why);
   }

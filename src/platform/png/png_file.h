@@ -26,8 +26,11 @@ struct PngWriteOptions {
   std::optional<PixelAspect> aspect;  // recorded in the file when given
 };
 
-// Writes width x height colour numbers (row by row from the top, each 0 to 15)
-// as a 4-bit palette PNG through `palette`.
+// Width x height colour numbers (row by row from the top, each 0 to 15) as the bytes of
+// a 4-bit palette PNG through `palette`; `path` names it in a failure.
+std::string indexed_png(const std::string& path, std::span<const std::uint8_t> pixels, int width,
+                        int height, const Palette& palette, const PngWriteOptions& options = {});
+// The same picture written to the file `path`.
 void write_indexed_png(const std::string& path, std::span<const std::uint8_t> pixels, int width,
                        int height, const Palette& palette, const PngWriteOptions& options = {});
 

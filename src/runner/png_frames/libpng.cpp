@@ -8,11 +8,11 @@ namespace runner {
 
 const bool png_frames_built = true;
 
-void write_png_frame(const std::filesystem::path& file, std::span<const std::uint8_t> page,
-                     int width, int height, const platform::Palette& palette) {
+std::string png_frame(const std::filesystem::path& file, std::span<const std::uint8_t> page,
+                      int width, int height, const platform::Palette& palette) {
   const platform::png::PngWriteOptions options{.aspect = platform::png::PixelAspect{5, 6}};
   try {
-    platform::png::write_indexed_png(file.string(), page, width, height, palette, options);
+    return platform::png::indexed_png(file.string(), page, width, height, palette, options);
   } catch (const std::runtime_error& error) {
     throw RunnerError(error.what());
   }

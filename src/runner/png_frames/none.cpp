@@ -6,8 +6,8 @@ namespace runner {
 
 const bool png_frames_built = false;
 
-void write_png_frame(const std::filesystem::path&, std::span<const std::uint8_t>, int, int,
-                     const platform::Palette&) {
+std::string png_frame(const std::filesystem::path&, std::span<const std::uint8_t>, int, int,
+                      const platform::Palette&) {
   throw RunnerError("this build writes no PNG pictures");
 }
 

@@ -1,0 +1,29 @@
+#include "runner/output_file.h"
+
+#include "runner/runner_error.h"
+
+namespace runner {
+
+std::unique_ptr<platform::LineFile> open_output(platform::FileStore& files, const std::string& name,
+                                                const OutputKind& kind,
+                                                std::span<const std::string_view> game_files) {
+  const std::string cannot = "cannot write " + std::string(kind.what) + " " + name + ": ";
+  for (const std::string_view game_file : game_files) {
+    if (files.same_file(name, game_file) ||
+        files.same_file(name, std::string(game_file) + std::string(platform::lock_file_suffix))) {
+      throw RunnerError(cannot + "it is the game's " + std::string(game_file));
+    }
+  }
+  platform::LineFileOpening opened = files.open_line_file(name, kind.limit, kind.replaceable);
+  if (opened.ok()) return std::move(opened.file);
+  if (opened.status == platform::FileStatus::other_contents) {
+    throw RunnerError(cannot + "it holds something other than " + std::string(kind.what));
+  }
+  if (opened.status == platform::FileStatus::not_a_file) {
+    throw RunnerError(cannot + "it is " +
+                      (opened.reason.empty() ? "not a regular file" : opened.reason));
+  }
+  throw RunnerError(cannot + opened.reason);
+}
+
+}  // namespace runner

@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# What trench-headless writes where the player asks (--trace, --frames, --png) is kept as
+# the game's frame log is, in a game folder: the game's files, a FIFO, a link and a file
+# of other contents are refused at once with status 2 and left as they were; an earlier
+# trace or dump is written over. Under a file size limit ("ulimit -f") the run is not
+# killed: it ends with status 2, "File too large", and the trace holds whole lines only.
+source "$(dirname "$0")/work_folder.bash" "$@"
+headless=$build_dir/trench-headless
+cp "$build_dir/share/trench/ql.pic" "$build_dir/share/trench/scores.txt" .
+"$build_dir/trench-tapegen" --frames 300 flight.tape >/dev/null
+fail() {
+  echo "FAIL: $*"
+  exit 1
+}
+mkdir outside frames pngs
+echo private >outside/private.txt
+mkfifo fifo
+ln -s outside/private.txt link.json
+ln -s ../outside/private.txt frames/000000.bin
+ln -s ../outside/private.txt pngs/000000.png
+echo "my notes" >notes.txt
+md5sum ql.pic scores.txt outside/private.txt notes.txt >before.md5
+
+# Each refused, at once, naming the file and why.
+refused() {
+  local why=$1
+  shift
+  local status=0
+  timeout 10 "$headless" --flight-only --tape flight.tape "$@" >out.txt 2>err.txt || status=$?
+  [ "$status" = 2 ] || fail "$*: status $status, not 2 ($(cat err.txt))"
+  grep -q "$why" err.txt || fail "$*: \"$(cat err.txt)\" does not say \"$why\""
+}
+refused "cannot write the trace scores.txt: it is the game's scores.txt" --trace scores.txt
+refused "cannot write the trace ql.pic: it is the game's ql.pic" --trace ql.pic
+refused "cannot write the trace scores.txt.lock: it is the game's scores.txt" --trace scores.txt.lock
+refused "cannot write the trace fifo: it is not a regular file" --trace fifo
+refused "cannot write the trace link.json: it is a symbolic link, which is not followed" \
+  --trace link.json
+refused "cannot write the trace notes.txt: it holds something other than the trace" \
+  --trace notes.txt
+refused "cannot write the frame frames/000000.bin: it is a symbolic link" --frames frames
+refused "cannot write the frame pngs/000000.png: it is a symbolic link" --png pngs
+md5sum -c --quiet before.md5 || fail "a refused output changed a file"
+
+# An earlier trace and earlier dumps are written over, the same again.
+rm frames/000000.bin pngs/000000.png
+for round in 1 2; do
+  "$headless" --flight-only --tape flight.tape --trace trace.json --frames frames --png pngs \
+    >out.txt 2>err.txt || fail "round $round: $(cat err.txt)"
+  md5sum trace.json frames/000299.bin pngs/000299.png >"round$round.md5"
+done
+cmp -s round1.md5 round2.md5 || fail "the second run wrote other outputs"
+
+# A file size limit of 16 blocks (8 KiB): no SIGXFSZ, whole lines only.
+status=0
+(
+  ulimit -f 16
+  exec "$headless" --flight-only --tape flight.tape --trace limited.json >out.txt 2>err.txt
+) || status=$?
+[ "$status" = 2 ] || fail "under a file size limit: status $status, not 2 ($(cat err.txt))"
+grep -q "cannot write the trace limited.json: File too large" err.txt ||
+  fail "under a file size limit: $(cat err.txt)"
+[ ! -s limited.json ] || [ "$(tail -c 1 limited.json | od -An -c | tr -d ' ')" = '\n' ] ||
+  fail "the trace ends in part of a line"
+echo "PASS (refused: the game's files, a FIFO, links, another file; a file size limit ends the run with whole lines)"
