@@ -113,9 +113,9 @@ close_game
 # 3. The next start sends it.
 start_board
 start_game TRENCH_FPS=0 TRENCH_BOARD="$board_url"
-wait_for_title_like "^trench - an earlier session's tape: on the board: rank [0-9]: Kim, [0-9]+\$" 30
+# Kim flew Joe's flight key for key (no steering), so the board names its first flyer.
+wait_for_title_like "^trench - an earlier session's tape: on the board: rank [0-9]: Joe, $score\$" 30
 [ "$(queued)" = 0 ] || fail "the queue still holds $(queued) tapes"
-board_entries | grep -q '^Kim ' || fail "Kim is not on the board: $(board_entries)"
 # How long a close takes here with nothing on its way, for the room of step 4.
 closing=$(date +%s%N)
 close_game
