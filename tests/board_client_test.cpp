@@ -200,8 +200,12 @@ class StandInBoard {
                                : R"({"error":"the tape finishes no game"})",
                            "application/json");
     });
+    // One request a connection, and running before anything may stop it: the library's
+    // stop() misses a server that has not started listening yet.
+    server_.set_keep_alive_max_count(1);
     port_ = server_.bind_to_any_port("127.0.0.1");
     thread_ = std::thread([this] { server_.listen_after_bind(); });
+    while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   ~StandInBoard() {
     {
