@@ -57,10 +57,11 @@ struct Response {
     }
     return std::nullopt;
   }
-  // A refusal or failure in one line, as JSON: {"error": "line"}. A client tells the
-  // board's own answer by it from a proxy's (nginx's HTML 413, say), and drops a tape only
-  // when the board refused it.
+  // One line of text; a refusal or failure (400 and up) as JSON, {"error": "line"}, so
+  // that a client tells the board's own answer from a proxy's (nginx's HTML 413, say) and
+  // drops a tape only when the board refused it.
   static Response text(int status, const std::string& line) {
+    if (status < 400) return {status, plain_text, line + "\n", {}, false};
     return {status, json_type, "{\"error\":" + json_string(line) + "}\n", {}, false};
   }
 };
