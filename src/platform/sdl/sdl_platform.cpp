@@ -142,12 +142,13 @@ SdlPlatform::SdlPlatform(const SdlOptions& options, std::optional<Tape> replay)
     if (lost) lost();
   });
   if (!input_.replaying()) SDL_StartTextInput();
-  // SDL's game-controller layer only for a player whose bindings name a controller input.
-  if ((!input_.replaying() && names_a_controller_input(options.bindings)) ||
-      !options.test_controller.empty()) {
-    controllers_ = std::make_unique<Controllers>();
-  }
+  // SDL's game-controller layer only for a player whose bindings name a controller input,
+  // and started once the first picture is shown: it takes a few milliseconds that the
+  // start need not wait for, and pads already plugged in arrive as added devices then.
+  // A test's scripted controller plugs into it as it is made.
+  controllers_wanted_ = !input_.replaying() && names_a_controller_input(options.bindings);
   if (!options.test_controller.empty()) {
+    controllers_ = std::make_unique<Controllers>();
     test_controller_ = std::make_unique<TestController>(options.test_controller, files_);
   }
   if (!speaker_->silent_because().empty()) tell_of_silence();
@@ -173,6 +174,7 @@ void SdlPlatform::show(const std::uint8_t* pixels, int width, int height, const 
   }
   if (why == Show::scroll) clock_.sleep_until(scroll_slots_.next_slot(clock_.now_ns()));
   window_->present();
+  if (controllers_wanted_ && !controllers_) controllers_ = std::make_unique<Controllers>();
 }
 
 InputState SdlPlatform::poll_input(std::uint64_t read, InputSink& sink) {

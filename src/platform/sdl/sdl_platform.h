@@ -126,7 +126,8 @@ class SdlPlatform final : public Platform, private InputEvents {
   std::unique_ptr<SdlLibrary> library_;
   std::unique_ptr<Window> window_;
   std::unique_ptr<Speaker> speaker_;
-  std::unique_ptr<Controllers> controllers_;         // null: no binding names a controller input
+  std::unique_ptr<Controllers> controllers_;         // null: none wanted, or not yet started
+  bool controllers_wanted_ = false;                  // a binding names a controller input
   std::unique_ptr<TestController> test_controller_;  // null: none
   std::string controller_shown_;                     // the name in the title; empty: none
   TitleNote* title_note_ = nullptr;                  // null: none

@@ -79,8 +79,9 @@ Window::Window(const WindowState& opening, const ScaleMode& scale, std::unique_p
     log_->note(std::string("renderer ") + info.name);
     log_->note("scale " + std::string(scale_.name));
   }
+  // Nothing is presented before the game's first picture, which follows at once: an
+  // empty picture first would cost the start one more present.
   if (opening.full_screen) toggle_full_screen();
-  redraw();
 }
 
 void Window::set_title(const std::string& title) { SDL_SetWindowTitle(window_, title.c_str()); }
