@@ -127,7 +127,10 @@ def timed(method, path, body=None, headers=None):
     with lock:
         turn[0] += 1
         port = boards[turn[0] % len(boards)].port
-    connection = http.client.HTTPConnection("127.0.0.1", port, timeout=60)
+    # From many loopback addresses, as many players are: no one address holds every
+    # connection (the board bounds connections per address).
+    source = (f"127.0.5.{turn[0] % 200 + 1}", 0)
+    connection = http.client.HTTPConnection("127.0.0.1", port, timeout=60, source_address=source)
     began = time.perf_counter()
     try:
         connection.request(method, path, body=body, headers=headers or {})
