@@ -21,6 +21,9 @@ int main(int argc, char** argv) {
   settings::Start start = settings::start_program(argc, argv, settings::Program::game);
   if (!start.reading) return start.exit_status;
   settings::Settings& chosen = start.reading->settings;
+  // Started where no one reads standard error (from Windows's desktop), a failure to
+  // start shows in a message window.
+  chosen.error_window = chosen.error_window || !platform::native::standard_error_is_seen();
   // The game plays in its folder or not at all: never in the folder it was started in.
   const settings::DataFolder data =
       settings::prepare_data_folder(settings::real_environment, chosen, app::game_files);

@@ -7,6 +7,7 @@
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
+#include <windows.h>
 #endif
 
 namespace platform::native {
@@ -29,6 +30,12 @@ void prepare_process(const char* program) {
   std::signal(SIGXFSZ, SIG_IGN);
 #endif
 #ifdef _WIN32
+  // A GUI program gets no console; started from one, with nothing redirected, it writes
+  // its help and its messages there.
+  if (::GetStdHandle(STD_ERROR_HANDLE) == nullptr && ::AttachConsole(ATTACH_PARENT_PROCESS)) {
+    std::freopen("CONOUT$", "w", stdout);
+    std::freopen("CONOUT$", "w", stderr);
+  }
   _setmode(_fileno(stdin), _O_BINARY);
   _setmode(_fileno(stdout), _O_BINARY);
   _setmode(_fileno(stderr), _O_BINARY);
@@ -38,6 +45,15 @@ void prepare_process(const char* program) {
                  program, bits);
     std::exit(1);
   }
+}
+
+bool standard_error_is_seen() {
+#ifdef _WIN32
+  const HANDLE error = ::GetStdHandle(STD_ERROR_HANDLE);
+  return error != nullptr && error != INVALID_HANDLE_VALUE;
+#else
+  return true;
+#endif
 }
 
 }  // namespace platform::native
