@@ -128,7 +128,13 @@
 
     // What was shown: every frame's time and page digest (FNV-1a, 32 bits), in order.
     shown: {frameTimes: [], digests: [], series: []},
+    started: false,  // the game has shown a picture
     pictureShown(pixels, frameMs, isFrame) {
+      if (!this.started) {
+        this.started = true;
+        if (this.healing) this.healing.forget();
+        if (this.lookForNewBuild) setTimeout(this.lookForNewBuild, 1000);
+      }
       if (!isFrame || this.shown.digests.length >= maxRecorded) return;
       let hash = 0x811c9dc5;
       for (let i = 0; i < pixels.length; ++i) hash = Math.imul(hash ^ pixels[i], 0x01000193);
@@ -287,10 +293,79 @@
   if (window.trenchBoard && page.tapeAddress === null) page.board = window.trenchBoard(page, query);
 
   // Once the page has been seen, it starts and plays without the network.
-  if (navigator.serviceWorker && window.isSecureContext) {
-    navigator.serviceWorker.register('service_worker.js').catch((failure) =>
+  const offline = navigator.serviceWorker && window.isSecureContext ? navigator.serviceWorker : null;
+  if (offline) {
+    offline.register('service_worker.js').catch((failure) =>
       console.log('the page cannot be kept for offline play: ' + reason(failure)));
   }
+  // A second after the game runs, the server is asked for a new build (browsers may put
+  // that off for a day, or leave it undone when the page is reloaded at once),
+  // which is kept whole beside this one and takes over at a later load.
+  page.lookForNewBuild = async () => {
+    if (!offline || !offline.controller) return;
+    const registration = await offline.getRegistration().catch(() => null);
+    if (!registration || !registration.active || registration.installing || registration.waiting) return;
+    registration.update().catch(() => {});  // offline, or a build not whole: tried at the next visit
+  };
+
+  // A new build kept whole for offline play waits for this page to ask: it takes over
+  // before any of the game's files loads, and the page loads afresh from it, so that no
+  // page ever runs files of two builds. Resolves when there is none (or it is slow).
+  async function takeOverNewBuild() {
+    if (!offline || !offline.controller) return;
+    const registration = await offline.getRegistration().catch(() => null);
+    if (!registration || !registration.waiting) return;
+    const old = offline.controller;
+    await new Promise((resolve) => {
+      offline.addEventListener('controllerchange', resolve, {once: true});
+      registration.waiting.postMessage('take over');
+      setTimeout(resolve, 3000);
+    });
+    if (offline.controller !== old) {
+      location.reload();
+      await new Promise(() => {});  // the page is loading afresh
+    }
+  }
+
+  // A start that fails in the game's own files (not this build's, cut short, of two
+  // builds) clears the offline copy and loads the page afresh from the server, once.
+  const healedKey = 'trench healed';
+  const healing = {
+    tried() {
+      try {
+        return sessionStorage.getItem(healedKey) !== null;
+      } catch (failure) {
+        return true;  // no way to remember the try: never again
+      }
+    },
+    forget() {
+      try {
+        sessionStorage.removeItem(healedKey);
+      } catch (failure) {
+        // nothing kept
+      }
+    },
+    async heal(problem) {
+      if (page.started || this.tried()) {
+        this.forget();
+        return say('The game could not start: ' + problem + '. Reload the page to try again.');
+      }
+      sessionStorage.setItem(healedKey, String(Date.now()));
+      note('The game could not start (' + problem + '): loading its files afresh.');
+      try {
+        if (offline) {
+          for (const registration of await offline.getRegistrations()) await registration.unregister();
+        }
+        if (window.caches) {
+          for (const name of await caches.keys()) if (name.startsWith('trench ')) await caches.delete(name);
+        }
+      } catch (failure) {
+        // what cannot be cleared is replaced by the next build's copy
+      }
+      location.reload();
+    },
+  };
+  page.healing = healing;
 
   // The game's own file, fetched here so that a missing one is said plainly.
   async function gameCode() {
@@ -307,7 +382,20 @@
     return new Uint8Array(await answer.arrayBuffer());
   }
 
+  // The game's code made ready here, so that a file that is no game of this build's is
+  // told apart (and healed) from the game's own failures.
+  function instantiate(wasm) {
+    return (imports, receive) => {
+      WebAssembly.instantiate(wasm, imports).then(
+        (made) => receive(made.instance, made.module),
+        (failure) => healing.heal('its files trench.js and trench.wasm do not fit together (' +
+                                  reason(failure) + ')'));
+      return {};
+    };
+  }
+
   async function start() {
+    await takeOverNewBuild();
     if (!page.audio.available) note('This browser has no Web Audio: the game plays without sound.');
     let wasm;
     try {
@@ -319,6 +407,7 @@
       canvas: document.getElementById('screen'),
       trenchPage: page,
       wasmBinary: wasm,
+      instantiateWasm: instantiate(wasm),
       print: (text) => console.log(text),
       printErr: (text) => console.error(text),
       onAbort: (what) => say('The game stopped: ' + reason(what) + '. Reload the page to try again.'),
@@ -326,7 +415,7 @@
     window.trenchPage = page;  // for the tests
     const script = document.createElement('script');
     script.src = 'trench.js';
-    script.onerror = () => say('The game could not start: its file trench.js could not be loaded.');
+    script.onerror = () => healing.heal('its file trench.js could not be loaded');
     document.body.appendChild(script);
   }
   start();

@@ -79,3 +79,31 @@ add_custom_command(
           ${PROJECT_SOURCE_DIR}/web/make_service_worker.py
   COMMENT "Writing the page's service worker")
 add_custom_target(page ALL DEPENDS ${PAGE_OUTPUTS} ${SERVICE_WORKER})
+
+# For the tests of the offline copy: a second, real build of the page (build-web/page-other),
+# the same game with one more function from the page, so that its trench.js and
+# trench.wasm fit only each other; the rest of the page is the same files.
+set(OTHER_PAGE_DIR ${PROJECT_BINARY_DIR}/page-other)
+add_executable(trench-other ${PROJECT_SOURCE_DIR}/src/programs/trench_page.cpp
+               ${PROJECT_SOURCE_DIR}/tests/browser/other_build.cpp)
+target_link_libraries(trench-other PRIVATE trench_web trench_app trench_settings)
+get_target_property(page_link_options trench LINK_OPTIONS)
+target_link_options(trench-other PRIVATE ${page_link_options})
+set_target_properties(trench-other PROPERTIES OUTPUT_NAME trench RUNTIME_OUTPUT_DIRECTORY ${OTHER_PAGE_DIR})
+set(OTHER_OUTPUTS)
+foreach(kept_file ${PAGE_FILES} icon-192.png icon-512.png)
+  add_custom_command(
+    OUTPUT ${OTHER_PAGE_DIR}/${kept_file}
+    COMMAND ${CMAKE_COMMAND} -E copy ${TRENCH_PAGE_DIR}/${kept_file} ${OTHER_PAGE_DIR}/
+    DEPENDS ${TRENCH_PAGE_DIR}/${kept_file})
+  list(APPEND OTHER_OUTPUTS ${OTHER_PAGE_DIR}/${kept_file})
+endforeach()
+add_custom_command(
+  OUTPUT ${OTHER_PAGE_DIR}/service_worker.js
+  COMMAND python3 ${PROJECT_SOURCE_DIR}/web/make_service_worker.py
+          ${PROJECT_SOURCE_DIR}/web/service_worker.js ${OTHER_PAGE_DIR} ${OTHER_PAGE_DIR}/service_worker.js
+          ${KEPT_FILES}
+  DEPENDS trench-other ${OTHER_OUTPUTS} ${PROJECT_SOURCE_DIR}/web/service_worker.js
+          ${PROJECT_SOURCE_DIR}/web/make_service_worker.py
+  COMMENT "Writing the second test build's service worker")
+add_custom_target(page-other ALL DEPENDS ${OTHER_OUTPUTS} ${OTHER_PAGE_DIR}/service_worker.js)

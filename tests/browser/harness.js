@@ -30,8 +30,9 @@ const types = {
 
 // The page's folder at /, the work folder at /work/. `server.hidden` holds paths answered
 // with 404, `server.broken` paths whose connection is reset (a network failure),
-// `server.offline` resets every connection (the network is gone), and
-// `server.rewrite(name, text)` may change a text file on its way out.
+// `server.offline` resets every connection (the network is gone),
+// `server.rewrite(name, bytes)` may change a file on its way out, and `server.pageDir`
+// may name another page's folder from one request to the next (a new build deployed).
 function serve(pageDir, workDir) {
   const sockets = new Set();
   const server = http.createServer((request, response) => {
@@ -40,7 +41,7 @@ function serve(pageDir, workDir) {
       request.socket.destroy();
       return;
     }
-    let root = pageDir;
+    let root = server.pageDir;
     if (name.startsWith('/work/')) [root, name] = [workDir, name.slice('/work'.length)];
     if (name === '/') name = '/index.html';
     if (server.hidden.has(name)) {
@@ -60,6 +61,7 @@ function serve(pageDir, workDir) {
       response.end(bytes);
     });
   });
+  server.pageDir = pageDir;
   server.hidden = new Set();
   server.broken = new Set();
   server.offline = false;

@@ -1,7 +1,8 @@
 // The page offline: after one visit the service worker keeps every file of the page, so
 // with the network cut off (in the browser, and the server gone) a reload starts the
-// game and a flight plays; a new build's service worker replaces the old cache with its
-// own. Run by tests/e2e/browser_offline.sh:
+// game and a flight plays; a new build's service worker keeps its whole copy beside the
+// old one, and at the next load takes over with its cache alone. Run by
+// tests/e2e/browser_offline.sh:
 //   node offline_test.js PAGE_DIR WORK_DIR
 'use strict';
 
@@ -39,12 +40,18 @@ const cacheNames = (page) => page.evaluate(() => caches.keys());
     await until(page, 'flight frames offline', () => window.trenchPage.shown.digests.length > 30, 20000);
     console.log(`offline: a reload with the network cut off plays (cache "trench ${builtName}")`);
 
-    // A new build: its service worker has another name, and takes over with its cache alone.
+    // A new build: its service worker has another name; it waits, its copy whole, and
+    // takes over with its cache alone at the next load.
     const newName = 'f'.repeat(builtName.length);
     server.rewrite = (name, bytes) => name === '/service_worker.js'
       ? Buffer.from(bytes.toString('utf8').replace(builtName, newName)) : bytes;
     server.offline = false;
     await page.setOfflineMode(false);
+    await page.reload();
+    await until(page, 'the new build waiting', async () => {
+      const registration = await navigator.serviceWorker.getRegistration();
+      return registration && registration.waiting !== null;
+    }, 20000);
     await page.reload();
     await until(page, 'the new build\'s cache alone', async (name) =>
       JSON.stringify(await caches.keys()) === JSON.stringify(['trench ' + name]), 20000, newName);
