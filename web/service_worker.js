@@ -51,7 +51,7 @@ self.addEventListener('activate', (event) => {
 // The page asks a waiting worker to take over before it loads the game's files; it asks
 // what it serves to know its build.
 self.addEventListener('message', (event) => {
-  if (event.data === 'take over') self.skipWaiting();
+  if (event.data === 'take over') event.waitUntil(self.skipWaiting());
   if (event.data === 'build' && event.source) event.source.postMessage({build});
 });
 

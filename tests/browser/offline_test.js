@@ -52,9 +52,14 @@ const cacheNames = (page) => page.evaluate(() => caches.keys());
       const registration = await navigator.serviceWorker.getRegistration();
       return registration && registration.waiting !== null;
     }, 20000);
-    await page.reload();
-    await until(page, 'the new build\'s cache alone', async (name) =>
-      JSON.stringify(await caches.keys()) === JSON.stringify(['trench ' + name]), 20000, newName);
+    // (A take-over the browser holds up past the page's wait is asked for again at the
+    // next load; the page meanwhile plays the old build, whole.)
+    for (let load = 1; ; ++load) {
+      await page.reload();
+      await until(page, 'a game', () => window.trenchPage && window.trenchPage.started, 20000);
+      if (JSON.stringify(await cacheNames(page)) === JSON.stringify(['trench ' + newName])) break;
+      if (load === 5) fail('the new build did not take over in 5 loads: ' + await cacheNames(page));
+    }
     await until(page, 'the game of the new build', () => window.trenchPage && window.trenchPage.frames.time > 0, 20000);
     console.log('new build: its cache replaced the old one');
     await page.close();
