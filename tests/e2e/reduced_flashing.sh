@@ -34,7 +34,7 @@ flight=$(($(grep -c '"frame"' plain/trace.jsonl)))
 # The flight's frames, and the high-score screen's, measured apart.
 for how in plain steady; do
   mkdir "$how/flight" "$how/scores"
-  ls "$how/frames" | head -n "$flight" | sed "s|^|$how/frames/|" | xargs mv -t "$how/flight"
+  ls "$how/frames" | sed -n "1,${flight}s|^|$how/frames/|p" | xargs mv -t "$how/flight"
   mv "$how"/frames/* "$how/scores/"
 done
 rate() { python3 "$source_dir/tests/e2e/luminance_changes.py" "$1" | cut -d' ' -f1; }
