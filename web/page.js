@@ -142,6 +142,49 @@
       this.shown.frameTimes.push(frameMs);
     },
 
+    // Game controllers (the Gamepad API): the first pad connected plays until it is
+    // unplugged. The page looks at it on every animation frame and wakes a waiting read
+    // when it changes; the game reads it (src/platform/web/web_gamepad.cpp) as its
+    // buttons in the usual layout's order, then its sticks and triggers.
+    pads: {
+      playing: null,  // the index of the pad that plays
+      last: 'null',
+      // The Gamepad API's standard layout, in the order of the game's PadButton.
+      buttonOrder: [0, 1, 2, 3, 8, 16, 9, 10, 11, 4, 5, 12, 13, 14, 15],
+      connected() {
+        try {
+          return navigator.getGamepads ? [...navigator.getGamepads()].filter((pad) => pad && pad.connected) : [];
+        } catch (failure) {
+          return [];  // not allowed here
+        }
+      },
+      current() {
+        const pads = this.connected();
+        let pad = pads.find((p) => p.index === this.playing);
+        if (!pad) {
+          pad = pads.find((p) => p.mapping === 'standard') || pads[0];
+          this.playing = pad ? pad.index : null;
+          if (pad) note('A game controller plays: ' + pad.id + '.');
+        }
+        return pad || null;
+      },
+      read() {
+        const pad = this.current();
+        if (!pad) return null;
+        const button = (i) => pad.buttons[i] || {pressed: false, value: 0};
+        const axis = (value) => Math.max(-32767, Math.min(32767, Math.round((value || 0) * 32767)));
+        return [...this.buttonOrder.map((i) => (button(i).pressed ? 1 : 0)),
+                axis(pad.axes[0]), axis(pad.axes[1]), axis(pad.axes[2]), axis(pad.axes[3]),
+                axis(button(6).value), axis(button(7).value)];
+      },
+      look(wake) {
+        const state = JSON.stringify(this.read());
+        if (state === this.last) return;
+        this.last = state;
+        wake();
+      },
+    },
+
     // A waiting read sleeps here until a key event or its time is up.
     waiter: null,
     waitForEvent(timeoutMs) {
@@ -259,6 +302,7 @@
 
   function animate(time) {
     page.frames.tick(time);
+    page.pads.look(() => page.wakeWaiter());
     requestAnimationFrame(animate);
   }
   requestAnimationFrame(animate);

@@ -17,6 +17,7 @@
 #include "platform/web/browser_clock.h"
 #include "platform/web/browser_file_store.h"
 #include "platform/web/web_canvas.h"
+#include "platform/web/web_gamepad.h"
 #include "platform/web/web_speaker.h"
 
 struct EmscriptenKeyboardEvent;
@@ -61,10 +62,10 @@ class WebPlatform final : public Platform, private InputEvents {
   bool key_down(const EmscriptenKeyboardEvent& event);  // true: the browser leaves the key
 
   // What the input host asks of the platform. The page's events come by themselves
-  // while the game waits, so there is nothing to pump.
+  // while the game waits; the game controllers are read when the host asks.
   std::int64_t now_ns() override { return clock_.now_ns(); }
   std::int64_t next_picture_ns() override;
-  void pump_events() override {}
+  void pump_events() override { gamepad_.follow(input_); }
   void wait_for_event(std::int64_t timeout_ns) override;
   void sleep_until_read(std::int64_t deadline_ns) override;
   void show_mark(const TypingCursor& mark, bool redraw) override;
@@ -78,6 +79,7 @@ class WebPlatform final : public Platform, private InputEvents {
   WebSpeaker speaker_{clock_};
   BrowserFileStore files_;
   InputHost input_;
+  WebGamepad gamepad_;
 };
 
 }  // namespace platform::web
