@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/tapes/packed_tape.h"
+
 namespace {
 
 using platform::format_tape;
@@ -131,6 +133,37 @@ TEST(Tape, FormattedTapeReadsBack) {
   };
   Tape back = parse_tape(format_tape(tape));
   EXPECT_TRUE(same(back, tape)) << format_tape(tape) << "\nread back as " << describe(back);
+}
+
+// Packed, a tape gives back the same entries in order: read numbers one apart, 31 and 32
+// apart (where the step needs a second byte), far apart and the largest, a read below the
+// one before (which only a tape made in code has), and every kind of key string.
+TEST(Tape, PackedTapeGivesBackEveryEntry) {
+  const Tape tape = {
+      stroke(0, "a"),
+      stroke(1, ext(72)),
+      ctrl_break(32),
+      stroke(64, ext(0)),
+      stroke(64, "\xff"),
+      stroke(1'000'000'000'000, "z"),
+      stroke(UINT64_MAX, "x"),
+      stroke(5, "q"),
+      stroke(5, "ab"),
+      stroke(6, std::string()),
+      stroke(7, std::string(1, '\0')),
+  };
+  platform::PackedTape packed(tape);
+  ASSERT_EQ(packed.size(), tape.size());
+  Tape back;
+  while (!packed.all_taken()) {
+    const std::uint64_t read = packed.next_read();
+    EXPECT_EQ(packed.next_read(), read) << "looking at an entry leaves it next";
+    bool is_break = false;
+    const std::string key(packed.take(is_break));
+    back.push_back({read, is_break, key});
+  }
+  EXPECT_EQ(packed.taken(), tape.size());
+  EXPECT_TRUE(same(back, tape)) << describe(back);
 }
 
 }  // namespace

@@ -31,6 +31,21 @@ std::string first_word(const std::string& text) { return text.substr(0, text.fin
 
 }  // namespace
 
+namespace {
+
+// The tape a run replays, packed as it is read: a long tape's entries would take several
+// times its text.
+platform::PackedTape load_packed_tape(const std::string& file) {
+  platform::native::NativeFileStore files;
+  try {
+    return platform::packed_tape_of_file(files.read_file(file, platform::max_tape_bytes), file);
+  } catch (const platform::TapeError& error) {
+    throw RunnerError(error.what());
+  }
+}
+
+}  // namespace
+
 platform::Tape load_tape(const std::string& file) {
   platform::native::NativeFileStore files;
   try {
@@ -65,7 +80,8 @@ RunSummary run(const Options& options) {
   // The game's files are those of the folder the run was started in.
   platform::native::NativeFileStore files(platform::native::working_folder());
   platform::headless::HeadlessPlatform platform(
-      options.tape ? load_tape(*options.tape) : platform::Tape{}, options.max_reads, &files);
+      options.tape ? load_packed_tape(*options.tape) : platform::PackedTape{}, options.max_reads,
+      &files);
 
   // The pictures are dumped as the player would see them: with reduced flashing, through
   // the same step as the game's window and page.

@@ -4,7 +4,7 @@
 
 namespace platform::headless {
 
-HeadlessPlatform::HeadlessPlatform(Tape tape, std::uint64_t max_reads, FileStore* files)
+HeadlessPlatform::HeadlessPlatform(PackedTape tape, std::uint64_t max_reads, FileStore* files)
     : input_(std::move(tape), max_reads), files_(files) {}
 
 void HeadlessPlatform::show(const std::uint8_t* pixels, int width, int height,

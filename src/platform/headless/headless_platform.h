@@ -30,7 +30,7 @@ static_assert(clock_ticks_per_s % frame_slots_per_s == 0);
 class HeadlessPlatform final : public Platform {
  public:
   // Files are the real ones unless a test gives a store of its own (it must outlive this).
-  explicit HeadlessPlatform(Tape tape = {}, std::uint64_t max_reads = default_max_reads,
+  explicit HeadlessPlatform(PackedTape tape = {}, std::uint64_t max_reads = default_max_reads,
                             FileStore* files = nullptr);
 
   // Moves the clock by the pacing slot of `why` (none for Show::now), then tells the observer.

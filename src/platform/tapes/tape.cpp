@@ -88,7 +88,7 @@ std::optional<Int> parse_whole(std::string_view text, Int low, Int high) {
 // Reads the tokens of one line after its READ, appending entries.
 class LineReader {
  public:
-  LineReader(std::string_view text, std::size_t line, Tape& tape)
+  LineReader(std::string_view text, std::size_t line, TapeEntries& tape)
       : text_(text), line_(line), tape_(tape) {}
 
   void read_entries(std::uint64_t read) {
@@ -113,30 +113,32 @@ class LineReader {
   }
 
  private:
-  void add(TapeEntry entry) {
+  void add(std::uint64_t read, bool ctrl_break, std::string_view key) {
     if (tape_.size() == max_tape_entries) {
       fail_at(line_, "more than " + std::to_string(max_tape_entries) + " keys");
     }
-    tape_.push_back(std::move(entry));
+    tape_.add(read, ctrl_break, key);
   }
 
   void read_token(std::uint64_t read) {
     if (text_[pos_] == '"') return read_quoted(read);
     std::string_view word = take_word();
     if (word == ctrl_break_name) {
-      add({read, true, {}});
+      add(read, true, {});
     } else if (word.starts_with("char:")) {
       auto code = parse_whole<int>(word.substr(5), 1, 255);
       if (!code) fail_at(line_, "char:N needs N from 1 to 255: " + shown(word));
-      add({read, false, std::string(1, static_cast<char>(*code))});
+      const char key = static_cast<char>(*code);
+      add(read, false, {&key, 1});
     } else if (word.starts_with("ext:")) {
       auto code = parse_whole<int>(word.substr(4), 0, 255);
       if (!code) fail_at(line_, "ext:N needs N from 0 to 255: " + shown(word));
-      add({read, false, std::string{'\0', static_cast<char>(*code)}});
+      const char key[] = {'\0', static_cast<char>(*code)};
+      add(read, false, {key, 2});
     } else {
       for (const NamedKey& key : named_keys) {
         if (key.name == word) {
-          add({read, false, std::string(key.bytes)});
+          add(read, false, key.bytes);
           return;
         }
       }
@@ -152,7 +154,7 @@ class LineReader {
     }
     if (pos_ == text_.size()) fail_at(line_, "missing closing quote");
     if (pos_ == start) fail_at(line_, "empty quoted text");
-    for (std::size_t i = start; i < pos_; ++i) add({read, false, {text_[i]}});
+    for (std::size_t i = start; i < pos_; ++i) add(read, false, text_.substr(i, 1));
     ++pos_;
     if (pos_ < text_.size() && !is_blank(text_[pos_]) && text_[pos_] != '#') {
       fail_at(line_, "a space must follow the closing quote");
@@ -162,6 +164,20 @@ class LineReader {
   std::string_view text_;
   std::size_t pos_ = 0;
   std::size_t line_;
+  TapeEntries& tape_;
+};
+
+// The entries as a vector of TapeEntry.
+class EntryList final : public TapeEntries {
+ public:
+  explicit EntryList(Tape& tape) : tape_(tape) {}
+  void expect(std::size_t entries) override { tape_.reserve(entries); }
+  void add(std::uint64_t read, bool ctrl_break, std::string_view key) override {
+    tape_.push_back({read, ctrl_break, std::string(key)});
+  }
+  std::size_t size() const override { return tape_.size(); }
+
+ private:
   Tape& tape_;
 };
 
@@ -181,9 +197,14 @@ std::string token_for(const TapeEntry& entry) {
 
 Tape parse_tape(std::string_view text) {
   Tape tape;
-  // Most lines hold one entry: room for one a line spares the copies of a growing tape.
-  tape.reserve(std::min(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1,
-                        max_tape_entries));
+  EntryList entries(tape);
+  parse_tape_into(text, entries);
+  return tape;
+}
+
+void parse_tape_into(std::string_view text, TapeEntries& tape) {
+  tape.expect(std::min(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1,
+                       max_tape_entries));
   std::uint64_t last_read = 0;
   std::size_t line_number = 0;
   while (!text.empty()) {
@@ -204,10 +225,16 @@ Tape parse_tape(std::string_view text) {
     last_read = *read;
     reader.read_entries(*read);
   }
-  return tape;
 }
 
 Tape tape_of_file(const FileRead& read, std::string_view name) {
+  Tape tape;
+  EntryList entries(tape);
+  read_tape_file(read, name, entries);
+  return tape;
+}
+
+void read_tape_file(const FileRead& read, std::string_view name, TapeEntries& entries) {
   const std::string file(name);
   if (read.status == FileStatus::not_a_file) throw TapeError("the tape " + file + " is not a file");
   if (!read.ok()) throw TapeError("cannot read the tape " + file + ": " + read.reason);
@@ -216,7 +243,7 @@ Tape tape_of_file(const FileRead& read, std::string_view name) {
                     " bytes");
   }
   try {
-    return parse_tape(read.bytes);
+    parse_tape_into(read.bytes, entries);
   } catch (const TapeError& error) {
     throw TapeError(file + ": " + error.what());
   }

@@ -34,12 +34,24 @@ struct TapeError : std::runtime_error {
   using std::runtime_error::runtime_error;  // "line N: what is wrong"
 };
 
-Tape parse_tape(std::string_view text);  // throws TapeError
+// Where a reader puts the entries it reads, in tape order.
+class TapeEntries {
+ public:
+  virtual ~TapeEntries() = default;
+  // Most lines hold one entry: room for about this many spares the copies of growing.
+  virtual void expect(std::size_t entries) = 0;
+  virtual void add(std::uint64_t read, bool ctrl_break, std::string_view key) = 0;
+  virtual std::size_t size() const = 0;
+};
+
+Tape parse_tape(std::string_view text);                             // throws TapeError
+void parse_tape_into(std::string_view text, TapeEntries& entries);  // throws TapeError
 
 // A tape file as a store read it, with at most max_tape_bytes: the tape it holds, or a
 // TapeError that names the file as `name` ("the tape NAME is larger than ... bytes",
 // "NAME: line 3: unknown key: up2"). Every program that replays a tape reads it so.
 Tape tape_of_file(const FileRead& read, std::string_view name);
+void read_tape_file(const FileRead& read, std::string_view name, TapeEntries& entries);
 std::string format_tape(const Tape& tape);  // one line per entry, parse_tape reads it back
 
 }  // namespace platform

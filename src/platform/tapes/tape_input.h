@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "platform/platform.h"
-#include "platform/tapes/tape.h"
+#include "platform/tapes/packed_tape.h"
 
 namespace platform {
 
@@ -18,7 +18,7 @@ constexpr std::int64_t replay_typing_pause_ns = ns_per_s / 8;
 
 class TapeInput {
  public:
-  explicit TapeInput(Tape tape, std::uint64_t max_reads = default_max_reads)
+  explicit TapeInput(PackedTape tape, std::uint64_t max_reads = default_max_reads)
       : tape_(std::move(tape)), max_reads_(max_reads) {}
 
   // Before non-waiting read number `read`: releases every entry with READ <= read, in
@@ -29,15 +29,14 @@ class TapeInput {
   // exhausted when none is left.
   InputState wait(InputSink& sink);
 
-  bool ended() const { return next_entry_ == tape_.size(); }
+  bool ended() const { return tape_.all_taken(); }
   // How many of the tape's entries have been released so far: they are its first ones.
-  std::size_t released() const { return next_entry_; }
+  std::size_t released() const { return tape_.taken(); }
 
  private:
-  void release(const TapeEntry& entry, InputSink& sink);
+  void release_next(InputSink& sink);
 
-  Tape tape_;
-  std::size_t next_entry_ = 0;
+  PackedTape tape_;
   std::uint64_t max_reads_;
 };
 
