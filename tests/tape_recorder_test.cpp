@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "app/game_run.h"
 #include "cycle/cycle.h"
 #include "devices/devices.h"
 #include "devices/program.h"
@@ -266,6 +267,12 @@ TEST(TapeRecorder, OneGameAtATimeRecordsALockedTape) {
   EXPECT_EQ(devices::TapeRecorder::create_locked(path, second_game, {}), nullptr);
   EXPECT_NE(second_game.console().find("cannot record the keys to " + path), std::string::npos)
       << second_game.console();
+  // A game elsewhere told to record there (--record X/last.tape) takes the same lock.
+  HeadlessPlatform recording_game;
+  app::GameRun recording_run(recording_game);
+  recording_run.record_to(path);
+  EXPECT_NE(recording_game.console().find("cannot record the keys to " + path), std::string::npos)
+      << recording_game.console();
   first->stroke(1, "b");
   EXPECT_EQ(dir.get("last.tape"), "0 \"a\"\n1 \"b\"\n");
 

@@ -30,7 +30,8 @@ class GameRun {
   // Records every key of the run in `file` as a tape (see devices::TapeRecorder): a
   // file that cannot be used is reported on the console and the game plays unrecorded.
   // Each call adds a file; from the first on, the tape is kept in memory too. A file
-  // that only one game at a time may record is locked (see TapeRecorder::create_locked).
+  // that only one game at a time may record is locked (see TapeRecorder::create_locked),
+  // and so is any file named last.tape: another game's session tape, say.
   void record_to(const std::string& file, bool one_game_at_a_time = false);
   // Ends the tape as closing the window does, now: for an end that never returns to the
   // game (the display lost). Nothing when the tape has ended so already.
