@@ -51,5 +51,20 @@ TEST(Screenshot, TakesTheNextFreeNumberAndWritesThePageAndItsSquareCopy) {
   EXPECT_EQ(large.pixels[(6 * 7 + 5) * 1600 + 5 * 3 + 4], page[7 * 320 + 3]);
 }
 
+// A folder that takes no file says why at the first name, not after trying them all.
+TEST(Screenshot, AFolderThatTakesNoFileSaysWhy) {
+  const TempDir temp;
+  const fs::path not_a_folder = temp.path / "a-file";
+  std::ofstream(not_a_folder) << "x";
+  const std::vector<std::uint8_t> page(320 * 200);
+  try {
+    save_screenshot(not_a_folder, page, 320, 200, devices::default_palette);
+    ADD_FAILURE() << "saved into a file";
+  } catch (const std::runtime_error& error) {
+    EXPECT_EQ(std::string(error.what()),
+              "cannot write " + (not_a_folder / "trench-0001.png").string() + ": Not a directory");
+  }
+}
+
 }  // namespace
 }  // namespace platform

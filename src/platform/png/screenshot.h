@@ -11,12 +11,14 @@
 #include <unistd.h>
 #endif
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <numeric>
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "platform/platform.h"
@@ -35,15 +37,25 @@ inline png::PixelAspect pixel_aspect(int width, int height) {
   return {w / common, h / common};
 }
 
-// Creates `path` only if it does not exist yet; false if it does (or cannot be made).
+// Creates `path` only if it does not exist yet; false if it does. A name that cannot be
+// made for another reason (a folder that cannot be written) throws with that reason: no
+// other number would do better.
 inline bool reserve_file(const std::filesystem::path& path) {
 #ifdef _WIN32  // its C library's fopen has no "x"
   const int descriptor =
       ::_wopen(path.c_str(), _O_CREAT | _O_EXCL | _O_WRONLY | _O_BINARY, _S_IREAD | _S_IWRITE);
-  return descriptor >= 0 && ::_close(descriptor) == 0;
 #else
   const int descriptor = ::open(path.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
-  return descriptor >= 0 && ::close(descriptor) == 0;
+#endif
+  if (descriptor < 0) {
+    if (errno == EEXIST) return false;
+    throw std::runtime_error("cannot write " + path.string() + ": " +
+                             std::generic_category().message(errno));
+  }
+#ifdef _WIN32
+  return ::_close(descriptor) == 0;
+#else
+  return ::close(descriptor) == 0;
 #endif
 }
 
