@@ -1,7 +1,8 @@
 // trench-replay TAPE: a recorded tape played in the game's window at the game's pace.
 // The keys come from the tape; the window's own keys still work, and Esc or closing the
 // window leaves. The game plays in a temporary copy of the current folder's "ql.pic"
-// and "scores.txt", so a replay never changes the player's score table. TAPE may be a
+// and "scores.txt" (of the installed defaults where there are none; said in one line),
+// so a replay never changes the player's score table. TAPE may be a
 // score board's address of a tape (URL/api/tapes/ID): it is fetched, and played on the
 // installed default picture and table, as the board played it. The exit status is the
 // game's; a bad command line or an unusable tape gives 2, no window or no tape from the
@@ -19,6 +20,7 @@
 #include "platform/native/process_start.h"
 #include "platform/picture/reduced_flashing.h"
 #include "platform/sdl/sdl_platform.h"
+#include "runner/replay_folder.h"
 #include "runner/run.h"
 #include "runner/runner_error.h"
 #include "runner/scratch_copy.h"
@@ -56,11 +58,16 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "trench-replay: %s\n", error.what());
     return 2;
   }
+  // A tape from the board plays on the defaults, as the board played it; a file on the
+  // game's files of the current folder, or on the defaults where there are none.
   const std::filesystem::path here = platform::native::working_folder();
+  const std::filesystem::path share = settings::share_folder(settings::executable_path());
+  runner::ReplayFolder from = runner::replay_folder(here, share, app::game_files);
+  if (from_board) from = {share, true, "playing on the installed defaults of " + share.string()};
+  std::fprintf(stderr, "trench-replay: %s\n", from.line.c_str());
   std::optional<runner::ScratchCopy> scratch;
   try {
-    scratch.emplace(app::game_files,
-                    from_board ? settings::share_folder(settings::executable_path()) : here);
+    scratch.emplace(app::game_files, from.folder);
   } catch (const runner::RunnerError& error) {
     std::fprintf(stderr, "trench-replay: %s\n", error.what());
     return 2;
@@ -78,5 +85,10 @@ int main(int argc, char** argv) {
   }
   platform::ReducedFlashingPlatform steady(*platform, chosen.frames_per_s);
   app::GameRun run(chosen.reduce_flashing ? static_cast<platform::Platform&>(steady) : *platform);
-  return run.play().exit_status;
+  const devices::RunResult result = run.play();
+  if (devices::end_text(result).starts_with("error File not found")) {
+    const std::string missing = runner::missing_files_line(from, app::game_files);
+    if (!missing.empty()) std::fprintf(stderr, "trench-replay: %s\n", missing.c_str());
+  }
+  return result.exit_status;
 }

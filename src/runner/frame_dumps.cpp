@@ -29,7 +29,7 @@ std::filesystem::path numbered(const std::filesystem::path& dir, std::uint64_t n
 
 constexpr std::string_view png_signature = "\x89PNG\r\n\x1a\n";
 
-void write_dump(platform::FileStore& files, std::span<const std::string_view> game_files,
+void write_dump(platform::FileStore& files, std::span<const std::string> game_files,
                 const std::filesystem::path& file, std::string_view bytes, const OutputKind& kind) {
   const std::unique_ptr<platform::LineFile> out =
       open_output(files, file.string(), kind, game_files);
@@ -43,11 +43,11 @@ void write_dump(platform::FileStore& files, std::span<const std::string_view> ga
 
 FrameDumps::FrameDumps(std::optional<std::filesystem::path> bin_dir,
                        std::optional<std::filesystem::path> png_dir, platform::FileStore& files,
-                       std::span<const std::string_view> game_files)
+                       std::vector<std::string> game_file_paths)
     : bin_dir_(std::move(bin_dir)),
       png_dir_(std::move(png_dir)),
       files_(files),
-      game_files_(game_files) {
+      game_file_paths_(std::move(game_file_paths)) {
   if (png_dir_ && !png_frames_built) throw RunnerError("--png: this build writes no PNG pictures");
   if (bin_dir_) make_directory(*bin_dir_);
   if (png_dir_) make_directory(*png_dir_);
@@ -62,7 +62,7 @@ void FrameDumps::picture(const std::uint8_t* pixels, int width, int height,
     const OutputKind kind{"the frame", size + 1, [size](std::string_view bytes, bool whole) {
                             return bytes.empty() || (whole && bytes.size() == size);
                           }};
-    write_dump(files_, game_files_, numbered(*bin_dir_, count_, ".bin"),
+    write_dump(files_, game_file_paths_, numbered(*bin_dir_, count_, ".bin"),
                {reinterpret_cast<const char*>(pixels), size}, kind);
   }
   if (png_dir_) {
@@ -70,8 +70,8 @@ void FrameDumps::picture(const std::uint8_t* pixels, int width, int height,
                             return bytes.empty() || bytes == png_signature;
                           }};
     const std::filesystem::path file = numbered(*png_dir_, count_, ".png");
-    write_dump(files_, game_files_, file, png_frame(file, {pixels, size}, width, height, palette),
-               kind);
+    write_dump(files_, game_file_paths_, file,
+               png_frame(file, {pixels, size}, width, height, palette), kind);
   }
   ++count_;
 }

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
-#include <span>
-#include <string_view>
+#include <string>
+#include <vector>
 
 #include "platform/files/file_store.h"
 #include "platform/platform.h"
@@ -18,10 +18,10 @@ namespace runner {
 class FrameDumps {
  public:
   // Creates the directories that are given; throws RunnerError if that fails. The files
-  // are written through `files`; `game_files` are never written over.
+  // are written through `files`; the game's files (`game_file_paths`) never.
   FrameDumps(std::optional<std::filesystem::path> bin_dir,
              std::optional<std::filesystem::path> png_dir, platform::FileStore& files,
-             std::span<const std::string_view> game_files);
+             std::vector<std::string> game_file_paths);
 
   // A shown picture; only whole frames (Show::frame) are dumped, numbered from 0.
   void picture(const std::uint8_t* pixels, int width, int height, const platform::Palette& palette,
@@ -31,7 +31,7 @@ class FrameDumps {
   std::optional<std::filesystem::path> bin_dir_;
   std::optional<std::filesystem::path> png_dir_;
   platform::FileStore& files_;
-  std::span<const std::string_view> game_files_;
+  std::vector<std::string> game_file_paths_;
   std::uint64_t count_ = 0;
 };
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <span>
 #include <stdexcept>
@@ -20,6 +21,9 @@ struct Options {
   std::uint64_t max_reads = platform::default_max_reads;
   bool flight_only = false;      // one flight on a fresh screen, no title or high-score screen
   bool reduce_flashing = false;  // the frames and PNGs as the player sees them with reduce-flashing
+  // Where the game's files are (the program's choice, not an option); empty: the current
+  // folder. The tape and the outputs are named from the current folder all the same.
+  std::filesystem::path game_folder;
 };
 
 constexpr std::string_view usage_text =

@@ -4,14 +4,24 @@
 
 namespace runner {
 
+std::vector<std::string> game_file_paths(const std::filesystem::path& folder,
+                                         std::span<const std::string_view> game_files) {
+  std::vector<std::string> paths;
+  for (const std::string_view name : game_files) {
+    paths.push_back((folder / name).string());
+    paths.push_back((folder / name).string() + std::string(platform::lock_file_suffix));
+  }
+  return paths;
+}
+
 std::unique_ptr<platform::LineFile> open_output(platform::FileStore& files, const std::string& name,
                                                 const OutputKind& kind,
-                                                std::span<const std::string_view> game_files) {
+                                                std::span<const std::string> game_file_paths) {
   const std::string cannot = "cannot write " + std::string(kind.what) + " " + name + ": ";
-  for (const std::string_view game_file : game_files) {
-    if (files.same_file(name, game_file) ||
-        files.same_file(name, std::string(game_file) + std::string(platform::lock_file_suffix))) {
-      throw RunnerError(cannot + "it is the game's " + std::string(game_file));
+  for (const std::string& game_file : game_file_paths) {
+    if (files.same_file(name, game_file)) {
+      throw RunnerError(cannot + "it is the game's " +
+                        std::filesystem::path(game_file).filename().string());
     }
   }
   platform::LineFileOpening opened = files.open_line_file(name, kind.limit, kind.replaceable);

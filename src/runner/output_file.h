@@ -6,10 +6,12 @@
 // stops it at the last whole one.
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/files/file_store.h"
 
@@ -22,9 +24,13 @@ struct OutputKind {
   platform::ReplaceableContents replaceable;
 };
 
+// The game's files in `folder`, each with its lock: what no output may be.
+std::vector<std::string> game_file_paths(const std::filesystem::path& folder,
+                                         std::span<const std::string_view> game_files);
+
 // Opens `name` empty to be written; throws RunnerError "cannot write WHAT NAME: why".
 std::unique_ptr<platform::LineFile> open_output(platform::FileStore& files, const std::string& name,
                                                 const OutputKind& kind,
-                                                std::span<const std::string_view> game_files);
+                                                std::span<const std::string> game_file_paths);
 
 }  // namespace runner

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/game_files.h"
 #include "app/game_run.h"
@@ -77,8 +78,13 @@ platform::Tape parse_tape_from(const std::string& source, const std::string& tex
 }
 
 RunSummary run(const Options& options) {
-  // The game's files are those of the folder the run was started in.
-  platform::native::NativeFileStore files(platform::native::working_folder());
+  // The game's files are those of its folder; what the player named, from the current one.
+  const std::filesystem::path here = platform::native::working_folder();
+  const std::filesystem::path game_folder =
+      options.game_folder.empty() ? here : options.game_folder;
+  platform::native::NativeFileStore files(game_folder);
+  platform::native::NativeFileStore outputs(here);
+  const std::vector<std::string> game_files = game_file_paths(game_folder, app::game_files);
   platform::headless::HeadlessPlatform platform(
       options.tape ? load_packed_tape(*options.tape) : platform::PackedTape{}, options.max_reads,
       &files);
@@ -89,7 +95,7 @@ RunSummary run(const Options& options) {
   std::optional<platform::ReducedFlashing> steady;
   if (options.reduce_flashing) steady.emplace(platform::default_frames_per_s);
   if (options.frames || options.png) {
-    dumps.emplace(options.frames, options.png, files, app::game_files);
+    dumps.emplace(options.frames, options.png, outputs, game_files);
     platform.on_show([&dumps, &steady](const std::uint8_t* pixels, int width, int height,
                                        const platform::Palette& palette, platform::Show why) {
       if (steady) {
@@ -102,7 +108,7 @@ RunSummary run(const Options& options) {
   std::unique_ptr<platform::LineFile> trace_file;
   std::optional<TraceWriter> trace;
   if (options.trace) {
-    trace_file = open_output(files, *options.trace, trace_kind, app::game_files);
+    trace_file = open_output(outputs, *options.trace, trace_kind, game_files);
     trace.emplace(*trace_file, platform);
   }
 

@@ -1,11 +1,15 @@
 // A temporary copy of the game's files (the title picture, the score table) from a folder: a replay
 // plays in it, so it never touches the player's own score table. The copy is removed at
-// the end.
+// the end; one that a killed replay left is removed by the next (a lock in the copy
+// tells a copy in use from one left behind).
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <span>
 #include <string_view>
+
+#include "platform/files/file_store.h"
 
 namespace runner {
 
@@ -26,6 +30,7 @@ class ScratchCopy {
 
  private:
   std::filesystem::path copy_;
+  std::unique_ptr<platform::FileLock> in_use_;
 };
 
 }  // namespace runner

@@ -1,5 +1,6 @@
 #include "settings/folders.h"
 
+#include <chrono>
 #include <system_error>
 
 #include "platform/native/folders.h"
@@ -13,6 +14,31 @@ namespace {
 constexpr std::string_view game_folder = "trench";
 constexpr std::size_t max_default_file_bytes = 4 * 1024 * 1024;  // as the game reads at most
 constexpr std::string_view board_folder_name = "trench-board";
+
+// A copy of a game file is written to ".NAME.XXXXXX" and renamed; one that a start killed
+// midway left (older than any copy takes) is removed at the next start.
+constexpr auto abandoned_after = std::chrono::minutes(1);
+constexpr std::size_t unique_letters = 6;
+
+void remove_abandoned_copies(const std::filesystem::path& data,
+                             std::span<const std::string_view> game_files) {
+  namespace fs = std::filesystem;
+  const auto old = fs::file_time_type::clock::now() - abandoned_after;
+  std::error_code error;
+  for (fs::directory_iterator entry(data, error), end; !error && entry != end;
+       entry.increment(error)) {
+    const std::string name = entry->path().filename().string();
+    std::error_code ignored;
+    for (const std::string_view game_file : game_files) {
+      const std::string prefix = "." + std::string(game_file) + ".";
+      if (name.starts_with(prefix) && name.size() == prefix.size() + unique_letters &&
+          entry->symlink_status(ignored).type() == fs::file_type::regular &&
+          entry->last_write_time(ignored) < old) {
+        fs::remove(entry->path(), ignored);
+      }
+    }
+  }
+}
 
 }  // namespace
 
@@ -44,6 +70,7 @@ std::vector<std::string> seed_data_folder(const std::filesystem::path& share,
                                           std::span<const std::string_view> game_files) {
   const platform::FileResult made = platform::native::make_folder(data);
   if (!made.ok()) return {"cannot play in " + data.string() + ": " + made.reason};
+  remove_abandoned_copies(data, game_files);
   std::vector<std::string> problems;
   platform::native::NativeFileStore from(share);
   platform::native::NativeFileStore to(data);
