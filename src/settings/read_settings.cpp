@@ -9,10 +9,7 @@
 
 namespace settings {
 
-// getenv races only with a change of the environment, which no program of ours makes.
-const char* real_environment(const char* name) {
-  return std::getenv(name);  // NOLINT(concurrency-mt-unsafe)
-}
+const char* real_environment(const char* name) { return std::getenv(name); }
 
 FileText read_real_file(const std::filesystem::path& path) {
   platform::native::NativeFileStore store;

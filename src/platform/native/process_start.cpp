@@ -43,7 +43,7 @@ void prepare_process(const char* program) {
   if (const int bits = x87_precision_bits(); bits != 64) {
     std::fprintf(stderr, "%s: the x87 unit computes with %d bits, not 64: this build cannot play\n",
                  program, bits);
-    std::exit(1);
+    std::exit(1);  // NOLINT(concurrency-mt-unsafe): the program's first step, on its one thread
   }
 }
 
