@@ -287,7 +287,11 @@ class Session : public std::enable_shared_from_this<Session> {
     response_.keep_alive(!close);
     response_.prepare_payload();
     log_line(answer.status, response_.body().size());
-    stream_.expires_after(state_.bounds.timeout);
+    // A large answer (the browser build's files) may take a slow client as long as a
+    // body of its size may take: the timeout, and the minimum rate for the rest.
+    stream_.expires_after(
+        state_.bounds.timeout +
+        std::chrono::seconds(response_.body().size() / state_.bounds.min_body_rate));
     http::async_write(stream_, response_,
                       [self = shared_from_this(), close](beast::error_code error, std::size_t) {
                         self->on_sent(error, close);
