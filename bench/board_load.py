@@ -245,11 +245,12 @@ for what, values in (("board read (100 rows)", read_times), ("deep page (100 row
 served = {"GET /api/board": [], "POST /api/games": []}
 for board in started:
     for line in board.log:
+        # ... METHOD PATH STATUS BYTES 12.3ms
         fields = line.split()
-        if len(fields) == 6 and fields[5].endswith("ms") and fields[3] in ("200", "201"):
-            what = f"{fields[1]} {fields[2]}"
+        if len(fields) >= 6 and fields[-1].endswith("ms") and fields[-3] in ("200", "201"):
+            what = f"{fields[-5]} {fields[-4]}"
             if what in served:
-                served[what].append(float(fields[5][:-2]) / 1000)
+                served[what].append(float(fields[-1][:-2]) / 1000)
 for what, values in (("board reads, as served", served["GET /api/board"]),
                      ("submissions, as served", served["POST /api/games"])):
     if len(values) > 1:

@@ -104,6 +104,9 @@ std::string time_element(std::int64_t ms) {
 
 std::string shown_name(std::string_view name) { return html_escaped(utf8_name(name)); }
 
+// Without the leading /players/: the name as it is shown, percent-encoded.
+std::string player_path(std::string_view name) { return url_escaped(utf8_name(name)); }
+
 std::string watch_link(const BoardRow& row, bool with_player) {
   const std::string tape = "/api/tapes/" + std::to_string(row.tape);
   return with_player ? "/play/index.html?tape=" + tape : tape;
@@ -118,7 +121,7 @@ std::string games_table(std::span<const BoardRow> rows, bool with_player) {
     const std::string game = "/games/" + std::to_string(row.id);
     table += std::string(row.rank <= 3 ? "<tr class=\"top\">" : "<tr>") + "<td>" +
              std::to_string(row.rank) + "</td><td class=\"name\"><a href=\"/players/" +
-             html_escaped(url_escaped(row.name)) + "\">" + shown_name(row.name) +
+             html_escaped(player_path(row.name)) + "\">" + shown_name(row.name) +
              "</a></td><td class=\"score\"><a href=\"" + game + "\">" +
              std::to_string(row.score) + "</a></td><td class=\"when\">" +
              time_element(row.submitted_ms) + "</td><td><a href=\"" +
@@ -180,7 +183,7 @@ std::string game_page(const BoardRow& game, bool with_player) {
   body += "<dt>rank</dt><dd>" + std::to_string(game.rank) + " of all time</dd>";
   body += "<dt>flown</dt><dd>" + time_element(game.submitted_ms) + "</dd>";
   body += "<dt>player</dt><dd class=\"name\"><a href=\"/players/" +
-          html_escaped(url_escaped(game.name)) + "\">" + shown_name(game.name) + "</a></dd>";
+          html_escaped(player_path(game.name)) + "\">" + shown_name(game.name) + "</a></dd>";
   body += "</dl>\n<p class=\"actions\">";
   if (with_player) body += "<a href=\"" + html_escaped(watch_link(game, true)) + "\">watch</a>";
   body += "<a href=\"" + tape + "\" download=\"game-" + std::to_string(game.id) +

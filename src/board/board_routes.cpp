@@ -221,10 +221,11 @@ Response BoardRoutes::game(const Request& request) {
 }
 
 Response BoardRoutes::player(const Request& request) {
-  const std::string& name = request.captures.at(0);
+  const std::optional<std::string> name = name_from_utf8(request.captures.at(0));
+  if (!name) return Response::text(404, "no player of that name");
   return from_database([&] {
     return Response{
-        200, json_type, player_json(name, storage_.player(name, player_games)), {}, false};
+        200, json_type, player_json(*name, storage_.player(*name, player_games)), {}, false};
   });
 }
 
@@ -260,9 +261,11 @@ Response BoardRoutes::game_page(const Request& request) {
 }
 
 Response BoardRoutes::player_page(const Request& request) {
-  const std::string& name = request.captures.at(0);
+  const std::optional<std::string> name = name_from_utf8(request.captures.at(0));
+  if (!name) return Response::text(404, "no player of that name");
   return from_database([&] {
-    return html(board::player_page(name, storage_.player(name, player_games), !page_dir_.empty()));
+    return html(
+        board::player_page(*name, storage_.player(*name, player_games), !page_dir_.empty()));
   });
 }
 

@@ -2,8 +2,12 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
+#include <condition_variable>
 #include <initializer_list>
 #include <mutex>
+#include <stop_token>
+#include <thread>
 
 #include "board/migrations.h"
 
@@ -11,6 +15,9 @@ namespace board {
 namespace {
 
 constexpr int busy_timeout_ms = 10'000;
+// The write-ahead log is copied into the database once it holds so many pages.
+constexpr int checkpoint_pages = 1000;
+constexpr int writer_cache_kib = 64 * 1024;  // the pages of the indexes that submissions touch
 
 struct Closer {
   void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
@@ -212,11 +219,56 @@ class SqliteSubmission final : public SubmitTransaction {
   Transaction transaction_;
 };
 
+// Copies the write-ahead log into the database in a thread of its own, on a connection of
+// its own, when the writer's commits have made it long: a commit that did it itself would
+// hold every other submission while it writes pages all over a large database and flushes
+// it. A passive checkpoint never waits for the writer, nor the writer for it.
+class Checkpointer {
+ public:
+  Checkpointer(const std::filesystem::path& file, sqlite3* writer)
+      : writer_(writer), db_(connect(file)), thread_([this](std::stop_token stop) { run(stop); }) {
+    sqlite3_wal_hook(writer, &Checkpointer::committed, this);  // in place of the writer's own
+  }
+  ~Checkpointer() { sqlite3_wal_hook(writer_, nullptr, nullptr); }
+  Checkpointer(const Checkpointer&) = delete;
+  Checkpointer& operator=(const Checkpointer&) = delete;
+
+ private:
+  static int committed(void* self, sqlite3*, const char*, int pages) {
+    auto& checkpointer = *static_cast<Checkpointer*>(self);
+    if (pages >= checkpoint_pages && !checkpointer.due_.exchange(true)) {
+      const std::lock_guard hold(checkpointer.lock_);
+      checkpointer.wake_.notify_one();
+    }
+    return SQLITE_OK;
+  }
+  void run(const std::stop_token& stop) {
+    while (!stop.stop_requested()) {
+      {
+        std::unique_lock hold(lock_);
+        wake_.wait(hold, stop, [this] { return due_.load(); });
+      }
+      if (stop.stop_requested()) break;
+      due_ = false;
+      sqlite3_wal_checkpoint_v2(db_.get(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    }
+  }
+
+  sqlite3* writer_;
+  Connection db_;
+  std::mutex lock_;
+  std::condition_variable_any wake_;
+  std::atomic<bool> due_ = false;
+  std::jthread thread_;  // last: stopped and joined first
+};
+
 class SqliteStorage final : public StorageEngine {
  public:
   explicit SqliteStorage(std::filesystem::path file)
       : file_(std::move(file)), writer_(connect(file_)) {
     migrate(writer_.get());
+    execute(writer_.get(), "PRAGMA cache_size = -" + std::to_string(writer_cache_kib));
+    checkpointer_ = std::make_unique<Checkpointer>(file_, writer_.get());
   }
 
   std::unique_ptr<SubmitTransaction> begin_submission() override {
@@ -325,6 +377,7 @@ class SqliteStorage final : public StorageEngine {
   Connection writer_;
   std::mutex readers_lock_;
   std::vector<Connection> idle_readers_;
+  std::unique_ptr<Checkpointer> checkpointer_;  // last: gone before the writer
 };
 
 }  // namespace

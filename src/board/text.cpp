@@ -51,6 +51,28 @@ std::string utf8_name(std::string_view cp437) {
   return out;
 }
 
+std::optional<std::string> name_from_utf8(std::string_view utf8) {
+  std::string name;
+  std::size_t i = 0;
+  while (i < utf8.size()) {
+    const auto lead = static_cast<unsigned char>(utf8[i]);
+    const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    const std::string_view one = utf8.substr(i, length);
+    std::string code = platform::cp437_from_utf8(one);
+    for (int control = 1; code.empty() && control < 0x80; ++control) {
+      if (utf8_name(std::string(1, static_cast<char>(control))) == one) {
+        code = std::string(1, static_cast<char>(control));
+      }
+    }
+    if (code.size() != 1) return std::nullopt;
+    name += code;
+    i += length;
+  }
+  // Each character once, as utf8_name writes it (no overlong or stray bytes).
+  if (utf8_name(name) != utf8) return std::nullopt;
+  return name;
+}
+
 std::string json_string(std::string_view utf8) {
   std::string out = "\"";
   for (const char c : utf8) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -11,6 +12,8 @@ namespace board {
 // Each byte as its code page 437 character; the control codes as the symbols the
 // game's font draws for them.
 std::string utf8_name(std::string_view cp437);
+// The name whose utf8_name this is; none when it is no name's.
+std::optional<std::string> name_from_utf8(std::string_view utf8);
 // A JSON string, quotes included; <, >, & and every control character as \uXXXX.
 std::string json_string(std::string_view utf8);
 // Text for HTML content or a quoted attribute.
