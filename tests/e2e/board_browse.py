@@ -79,7 +79,7 @@ for query, reason in (("period=year", "period must be day, week or all"),
                       ("after=12", "after must be SCORE,ID"),
                       ("after=1,2&offset=3", "after must be SCORE,ID"),
                       ("limit=0", "limit must be a whole number from 1 to 1000")):
-    if not get(f"/api/board?{query}", 400).decode().startswith(reason):
+    if not json.loads(get(f"/api/board?{query}", 400))["error"].startswith(reason):
         fail(f"?{query} was not refused with {reason!r}")
 
 # The HTML board: 100 a page, a link to the next one by cursor, tabs for the periods.
