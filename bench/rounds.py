@@ -90,6 +90,57 @@ def replays():
     return {"replay": plain, "traced": traced}
 
 
+# ---- The WebAssembly runner and the replay's memory ----
+# The same replay by the WebAssembly runner under node (TRENCH_BENCH_WEB_RUNNER, its
+# trench-headless.js; unset: left out), and the replay's peak memory on the long tape
+# against a short one, a stroke of tape.
+web_runner = os.environ.get("TRENCH_BENCH_WEB_RUNNER")
+short_tape = f"{work}/short.tape"
+subprocess.run([f"{build}/trench-tapegen", "--frames", "1000", short_tape], check=True,
+               capture_output=True)
+
+
+def strokes(tape):
+    """The strokes of a tape: one a token, one a character of a quoted text."""
+    count = 0
+    for line in open(tape):
+        for token in line.split("#")[0].split()[1:]:
+            count += len(token) - 2 if token.startswith('"') else 1
+    return count
+
+
+def peak_kib(*command):
+    """The largest the process grew, in KiB, as GNU time reports it: a child of this
+    Python would count Python's own size, which it had before its exec, as its peak."""
+    report = f"{work}/peak.txt"
+    subprocess.run(["/usr/bin/time", "-f", "%M", "-o", report, *command], cwd=work, check=True,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    return int(open(report).read().split()[-1])
+
+
+stroke_difference = strokes(f"{work}/long.tape") - strokes(short_tape)
+
+
+@measure
+def replay_memory():
+    longer = peak_kib(runner, "--flight-only", "--tape", f"{work}/long.tape")
+    shorter = peak_kib(runner, "--flight-only", "--tape", short_tape)
+    return {"bytes a stroke": (longer - shorter) * 1024 / stroke_difference}
+
+
+@measure
+def web_replay():
+    if not web_runner:
+        return {}
+    began = cpu_seconds()
+    done = subprocess.run(["node", web_runner, "--flight-only", "--tape", f"{work}/long.tape"],
+                          cwd=work, capture_output=True, text=True)
+    took = cpu_seconds() - began
+    if done.stdout.splitlines()[-1:] != ["end: esc"]:
+        sys.exit(f"the WebAssembly replay did not end with Esc: {done.stderr[-200:]!r}")
+    return {"web replay": took}
+
+
 # A row: its name, its value from one round's figures (the median of the rounds is
 # shown), the value's format, and whether the rounds' range is shown beside it.
 def us(ns):
@@ -132,6 +183,16 @@ ROWS = [
     ("  cost beyond its frames", lambda f: frame_ns(f["traced"]) / f["frame"] - 1, percent, False),
     ("  --trace adds to the replay", lambda f: f["traced"] / f["replay"] - 1, percent, True),
 ]
+ROWS += [
+    ("replay memory a stroke of tape (long tape's peak - short's)", lambda f: f["bytes a stroke"],
+     lambda x: f"{x:.1f} bytes", False),
+]
+if web_runner:
+    ROWS += [
+        ("WebAssembly replay under node, whole process", lambda f: f["web replay"],
+         lambda s: f"{s * 1000:.0f} ms", False),
+        ("WebAssembly replay / native replay", lambda f: f["web replay"] / f["replay"], times, True),
+    ]
 for commit, _ in reversed(references):
     at = f"frame at {commit}"
     ROWS[7:7] = [

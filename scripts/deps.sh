@@ -31,7 +31,9 @@ package_packages=(dpkg-dev file lintian)
 # scripts/bench: Google Benchmark, git for the older commit it compares with, the window
 # steps' virtual X server, keys and screenshots (tests/e2e/window_session.bash) with X's
 # fonts, and PostgreSQL for the board's load.
-bench_packages=(libbenchmark-dev python3 git xvfb xdotool imagemagick xfonts-base postgresql)
+bench_packages=(libbenchmark-dev python3 git xvfb xdotool imagemagick xfonts-base postgresql
+                # the replay's peak memory
+                time)
 
 # The build that ships: scripts/package, the README's install and scripts/bench make it.
 shipped_build=(-DCMAKE_BUILD_TYPE=Release)

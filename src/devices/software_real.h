@@ -165,24 +165,23 @@ class SoftwareReal {
   // The significant bits of a finite nonzero double: from its leading one to its last
   // one. For a denormal the count may come out larger than it is, never smaller.
   static constexpr int significant_bits(double value) {
-    const auto bits = __builtin_bit_cast(std::uint64_t, value);
+    // The fraction's trailing zeros, counted up to the leading bit, which is set here.
     constexpr std::uint64_t implicit_bit = std::uint64_t{1} << 52;
-    return 53 - std::countr_zero((bits & (implicit_bit - 1)) | implicit_bit);
+    return 53 - std::countr_zero(__builtin_bit_cast(std::uint64_t, value) | implicit_bit);
   }
   static constexpr bool is_finite(double value) { return value - value == 0; }
   static constexpr double magnitude_of(double value) { return value < 0 ? -value : value; }
 
-  // a + b, when the double sum is exact. The error of a rounded sum is itself a double,
-  // and Knuth's two-sum computes it exactly for any finite a and b whose sum does not
-  // overflow: a zero error means the sum was exact. An overflow makes the error NaN,
-  // which is not zero. (Sums are never rounded below the normal range: an exact sum
-  // there is a double.) Signed zeros come out as the x87's: both round to nearest
-  // under the same rules.
+  // a + b, when the double sum is exact. With |a| >= |b| (and no overflow) the rounded
+  // sum minus a is computed exactly (Dekker), so it gives b back exactly when the sum
+  // was exact and differs from b when it was not; the same holds with the roles swapped.
+  // Asking both covers either order: an exact sum passes both, an inexact one fails the
+  // one whose subtraction is exact. An overflow gives an infinity, which fails both.
+  // (Sums are never rounded below the normal range: an exact sum there is a double.)
+  // Signed zeros come out as the x87's: both round to nearest under the same rules.
   static constexpr MaybeDouble exact_sum(double a, double b) {
     const double sum = a + b;
-    const double b_part = sum - a;
-    const double error = (a - (sum - b_part)) + (b - b_part);
-    return {sum, error == 0};
+    return {sum, sum - a == b && sum - b == a};
   }
 
   // a * b, when the double product is exact. Two significands of m and n significant
