@@ -41,3 +41,8 @@ add_test(NAME e2e.windows_replay
          COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/windows/windows_replay.sh ${PROJECT_BINARY_DIR}
                  ${PROJECT_SOURCE_DIR} ${TRENCH_WINDOWS_PREFIX} ${TRENCH_DESKTOP_BUILD})
 set_tests_properties(e2e.windows_replay PROPERTIES TIMEOUT 900 SKIP_RETURN_CODE 77)
+# The window game under wine on a virtual X server, its tape replayed by the desktop's build.
+add_test(NAME e2e.windows_window
+         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/windows/windows_window.sh ${PROJECT_BINARY_DIR}
+                 ${PROJECT_SOURCE_DIR} ${TRENCH_WINDOWS_PREFIX} ${TRENCH_DESKTOP_BUILD})
+set_tests_properties(e2e.windows_window PROPERTIES TIMEOUT 300 SKIP_RETURN_CODE 77)

@@ -1,0 +1,82 @@
+#!/usr/bin/env bash
+# windows_window.sh WINDOWS_BUILD SOURCE_DIR LIBRARIES [DESKTOP_BUILD]: trench.exe under
+# wine on a virtual X server draws its title, takes a typed name, flies and saves an F12
+# screenshot; a game flown there to its end leaves a table that the desktop's
+# trench-headless makes again from the game's last.tape. Skipped (77) without Xvfb,
+# xdotool and ImageMagick, or without a desktop build.
+set -euo pipefail
+windows_dir=$(cd "$1" && pwd)
+source_dir=$(cd "$2" && pwd)
+libraries=$3
+desktop_dir=${4:-$source_dir/build}
+for tool in Xvfb xdotool import convert; do
+  command -v "$tool" >/dev/null || { echo "SKIP: no $tool"; exit 77; }
+done
+[ -x "$desktop_dir/trench-headless" ] || { echo "SKIP: no desktop build in $desktop_dir"; exit 77; }
+work=$(mktemp -d)
+xvfb_pid= game_pid=
+finish() {
+  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap finish EXIT
+cd "$work"
+fail() {
+  echo "FAIL: $*"
+  [ -s stderr.txt ] && { echo "the game's stderr:"; grep -v '^ALSA lib' stderr.txt | tail -n 20; }
+  exit 1
+}
+
+exec 3<> display.txt
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp > xvfb.log 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do [ -s display.txt ] && break; sleep 0.1; done
+export DISPLAY=:$(head -n 1 display.txt)
+
+# colours PICTURE: how many colours a screenshot holds.
+colours() { convert "$1" -format '%k' info:; }
+
+mkdir data
+"$source_dir/scripts/windows.d/wine-run" "$libraries" "$windows_dir/trench.exe" \
+  --data-dir "Z:${work//\//\\}\\data" > stdout.txt 2> stderr.txt &
+game_pid=$!
+window=
+for _ in $(seq 300); do
+  window=$(xdotool search --name '^trench' 2>/dev/null | head -n 1) && [ -n "$window" ] && break
+  kill -0 "$game_pid" 2>/dev/null || fail "trench.exe ended before its window showed"
+  sleep 0.1
+done
+[ -n "$window" ] || fail "no window in 30 s"
+sleep 2  # the title picture leaves in under half a second
+import -window root title.png
+[ "$(colours title.png)" -ge 8 ] || fail "the title shows $(colours title.png) colours"
+
+xdotool windowfocus --sync "$window" 2>/dev/null || true
+xdotool type --delay 50 "Wine"
+xdotool key Return
+sleep 2
+xdotool key F12
+for _ in $(seq 50); do [ -f data/trench-0001.png ] && break; sleep 0.1; done
+[ -f data/trench-0001.png ] || fail "F12 saved no screenshot"
+[ "$(identify -format '%wx%h' data/trench-0001.png)" = 320x200 ] || fail "the screenshot is not 320x200"
+
+# Held against the left wall, the shield runs out: the game over writes the table.
+cp data/scores.txt scores.before
+xdotool keydown Left
+for _ in $(seq 900); do cmp -s data/scores.txt scores.before || break; sleep 0.1; done
+xdotool keyup Left
+cmp -s data/scores.txt scores.before && fail "no game over in 90 s"
+grep -q '^Wine.\?$' data/scores.txt || fail "the table has no Wine: $(cat data/scores.txt)"
+kill "$game_pid"
+wait "$game_pid" 2>/dev/null || true
+game_pid=
+
+mkdir replay
+cp "$desktop_dir/ql.pic" "$source_dir/assets/scores.txt" replay/
+(cd replay && "$desktop_dir/trench-headless" --tape ../data/last.tape > end.txt)
+cmp replay/scores.txt data/scores.txt ||
+  fail "the desktop's replay of last.tape leaves another table than the game did"
+echo "trench.exe drew the title ($(colours title.png) colours), saved F12's picture, and the" \
+  "desktop replays its $(grep -c '^[0-9]' data/last.tape) key lines to the same table"
