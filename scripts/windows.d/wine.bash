@@ -23,9 +23,17 @@ use_wine_prefix() {
     path="$(windows_path "$folder");$path"
   done
   export WINEPATH="$path${WINEPATH:+;$WINEPATH}"
-  if [ ! -f "$WINEPREFIX/system.reg" ]; then
+  # Made once, by the first of the programs started at the same time (a parallel build or
+  # test run); the others wait for it.
+  if [ ! -f "$WINEPREFIX/.made" ]; then
     mkdir -p "$WINEPREFIX"
-    wineboot --init >/dev/null 2>&1 || true
-    wineserver --wait || true
+    (
+      flock 9
+      if [ ! -f "$WINEPREFIX/.made" ]; then
+        wineboot --init >/dev/null 2>&1 || true
+        wineserver --wait || true
+        touch "$WINEPREFIX/.made"
+      fi
+    ) 9>"$WINEPREFIX/.making"
   fi
 }

@@ -89,7 +89,7 @@ TEST_P(Win32FileStoreCase, RefusesOrDoesAsThePosixStore) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, Win32FileStoreCase, ::testing::ValuesIn(cases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST(Win32FileStore, AReplacementIsWholeAndLeavesNoTemporary) {
   TempDir dir;
