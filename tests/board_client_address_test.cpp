@@ -1,10 +1,13 @@
-// Whose request it is: the keys the rate limit and the connection cap count by, the
-// client behind a trusted proxy, the rate limit's bound on buckets, and request targets.
+// Whose request it is and what it asks for: the keys the rate limit and the connection
+// cap count by, the client behind a trusted proxy, the rate limit's bound on buckets,
+// request targets, and the browser build's files.
 #include <gtest/gtest.h>
 
 #include "board/client_address.h"
 #include "board/http_target.h"
+#include "board/page_files.h"
 #include "board/rate_limit.h"
+#include "temp_dir.h"
 
 namespace board {
 namespace {
@@ -74,6 +77,34 @@ TEST(BoardHttpTarget, APathAndQueryDecodedOrNoneForWhatIsNoPlainPath) {
   for (const char* refused :
        {"/play/page.js%00.html", "/a%0a", "/a%2", "/a%zz", "*", "http://other/", "", "/a?x=%01"}) {
     EXPECT_FALSE(decode_target(refused)) << refused;
+  }
+}
+
+}  // namespace
+}  // namespace board
+
+namespace board {
+namespace {
+
+// The browser build's files by name and type; nothing outside the folder, nothing hidden,
+// no link followed.
+TEST(BoardPageFiles, AFileOfTheFolderByItsNameAndTypeAndNothingElse) {
+  TempDir dir;
+  std::filesystem::create_directories(dir.path / "page" / "sub");
+  dir.put("page/index.html", "<p>");
+  dir.put("page/trench.wasm", "\0asm");
+  dir.put("page/sub/a.js", "x");
+  dir.put("page/.hidden", "h");
+  dir.put("secret.txt", "s");
+  std::filesystem::create_symlink(dir.path / "secret.txt", dir.path / "page" / "link.txt");
+  const std::filesystem::path page = dir.path / "page";
+  EXPECT_EQ(page_file(page, "")->bytes, "<p>");
+  EXPECT_EQ(page_file(page, "index.html")->content_type, "text/html; charset=utf-8");
+  EXPECT_EQ(page_file(page, "trench.wasm")->content_type, "application/wasm");
+  EXPECT_EQ(page_file(page, "sub/a.js")->content_type, "text/javascript; charset=utf-8");
+  for (const char* refused : {"../secret.txt", "sub/../index.html", ".hidden", "link.txt", "sub",
+                              "sub/", "nothing.js", "a b.js", "index.html/"}) {
+    EXPECT_FALSE(page_file(page, refused)) << refused;
   }
 }
 

@@ -186,6 +186,25 @@ TEST(BoardSubmissionsDatabase, ADatabaseThatFailsIsTransientAndNoted) {
   }
 }
 
+// Healthy when the database answers and the replay processes start.
+TEST(BoardSubmissionsRoutes, HealthSaysWhatIsWrong) {
+  TempDir dir;
+  const std::unique_ptr<Storage> storage = open_storage(dir.path.string(), "");
+  StandInReplays replays;
+  RateLimit rate(0);
+  Submissions submissions(
+      *storage, replays, rate, mib, [] { return 0; }, [](std::string_view) {});
+  BoardRoutes routes(*storage, submissions, {}, [](std::string_view) {});
+  bool running = true;
+  routes.operate({nullptr, {}, [&] { return running; }});
+  Request request{"GET", "/healthz", {}, {}, "a", {}, {}};
+  EXPECT_EQ(routes.answer(routes.route(request, std::nullopt), request).status, 200);
+  running = false;
+  const Response response = routes.answer(routes.route(request, std::nullopt), request);
+  EXPECT_EQ(response.status, 503);
+  EXPECT_NE(response.body.find("replay"), std::string::npos) << response.body;
+}
+
 TEST(BoardSubmissionsRoutes, RequestsNoRouteTakesAreRefusedBeforeTheirBody) {
   TempDir dir;
   const std::unique_ptr<Storage> storage = open_storage(dir.path.string(), "");
