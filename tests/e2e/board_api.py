@@ -321,4 +321,20 @@ waited = subprocess.run([os.path.join(build_dir, "trench-board"), "--listen", "1
 waited_s = time.monotonic() - started
 if waited.returncode != 1 or "waiting for the database" not in waited.stderr or not 1.5 < waited_s < 10:
     fail(f"no database at start: status {waited.returncode} after {waited_s:.1f} s: {waited.stderr}")
+# PostgreSQL not up yet when the board starts (at boot, say): the board waits for it.
+if cluster:
+    late = cluster.new_database()
+    cluster._run("pg_ctl", "-D", cluster.data, "-m", "fast", "-w", "stop")
+    waiting = subprocess.Popen([os.path.join(build_dir, "trench-board"), "--listen", "127.0.0.1:0",
+                                "--data-dir", os.path.join(work, "late"), "--database", late],
+                               stderr=subprocess.PIPE, text=True)
+    first = waiting.stderr.readline()
+    cluster._run("pg_ctl", "-D", cluster.data, "-l", os.path.join(cluster.folder, "log"), "-w",
+                 "-o", f"-c listen_addresses='' -k {cluster.folder} -c max_connections=300",
+                 "start")
+    second = waiting.stderr.readline()
+    waiting.terminate()
+    waiting.wait(timeout=30)
+    if "waiting for the database" not in first or "serving on" not in second:
+        fail(f"a database that comes up late: {first!r} {second!r}")
 print("PASS")
