@@ -176,6 +176,36 @@ TEST_F(SettingsFileSafety, TwoGamesChangingTheirWindowsAtOnceKeepBothChanges) {
   EXPECT_NE(both.find("size = 1000x750\n"), std::string::npos) << both;
 }
 
+// The game's rewrite never waits on the frame's thread: with the lock held elsewhere it
+// writes nothing and says to try again, and the next try writes the change.
+TEST_F(SettingsFileSafety, ARewriteWhileTheLockIsHeldIsPutOffNotWaitedFor) {
+  put_conf("fps = 60\n");
+  platform::native::NativeFileStore other_game;
+  {
+    const platform::FileLocking held =
+        other_game.lock_name(reading.settings_file.string(), settings_lock_timeout_s);
+    ASSERT_TRUE(held.ok()) << held.reason;
+    bool busy = false;
+    EXPECT_EQ(remember_window(reading, opened, {true, {960, 720}}, store, &busy), "");
+    EXPECT_TRUE(busy);
+    EXPECT_EQ(conf(), "fps = 60\n");
+  }
+  bool busy = false;
+  EXPECT_EQ(remember_window(reading, opened, {true, {960, 720}}, store, &busy), "");
+  EXPECT_FALSE(busy);
+  EXPECT_EQ(conf(), "fps = 60\nfullscreen = yes\n");
+}
+
+// A file just under the size the game reads back is not pushed over it by the rewrite.
+TEST_F(SettingsFileSafety, ARewriteNeverMakesTheFileLargerThanTheGameReads) {
+  const std::string line = "size = 960x720\n";
+  const std::string full =
+      line + std::string(max_settings_file_bytes - line.size() - 1, '#') + "\n";
+  put_conf(full);  // 65,536 bytes: one more and the game would read none of it
+  EXPECT_NE(remember({false, {1000, 750}}).find("larger than 65536 bytes"), std::string::npos);
+  EXPECT_TRUE(conf() == full) << "rewritten, to " << conf().size() << " bytes";
+}
+
 TEST_F(SettingsFileSafety, AControlByteInALineIsShownNotCut) {
   Settings settings = defaults();
   std::vector<std::string> problems;

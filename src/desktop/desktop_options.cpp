@@ -38,13 +38,15 @@ platform::sdl::SdlOptions sdl_options(const settings::Settings& settings) {
           .display_lost = {}};
 }
 
-std::function<void(const platform::sdl::WindowState&, const platform::sdl::WindowState&)>
+std::function<bool(const platform::sdl::WindowState&, const platform::sdl::WindowState&)>
 window_keeper(const settings::Reading& reading) {
   return [&reading, files = std::make_shared<platform::native::NativeFileStore>()](
              const platform::sdl::WindowState& before, const platform::sdl::WindowState& now) {
+    bool busy = false;
     const std::string problem =
-        settings::remember_window(reading, window_place(before), window_place(now), *files);
+        settings::remember_window(reading, window_place(before), window_place(now), *files, &busy);
     if (!problem.empty()) settings::report_problems("trench", {problem});
+    return !busy;
   };
 }
 

@@ -16,8 +16,10 @@ platform::sdl::SdlOptions sdl_options(const settings::Settings& settings);
 
 // Keeps the window's settings each time the player changes them (full screen, size) in
 // the settings file, unless the command line set them for this run: written at the
-// change, they outlast any end of the game. A failure is reported on stderr.
-std::function<void(const platform::sdl::WindowState& before, const platform::sdl::WindowState& now)>
+// change, they outlast any end of the game. A failure is reported on stderr. The frame
+// never waits for the file: while another program holds its lock, the keeper says so
+// (false) and is asked again after the next frame.
+std::function<bool(const platform::sdl::WindowState& before, const platform::sdl::WindowState& now)>
 window_keeper(const settings::Reading& reading);
 
 }  // namespace desktop

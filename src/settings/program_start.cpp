@@ -72,7 +72,7 @@ DataFolder prepare_data_folder(const Environment& environment, Settings& setting
 }
 
 std::string remember_window(const Reading& reading, const WindowPlace& before,
-                            const WindowPlace& now, platform::FileStore& files) {
+                            const WindowPlace& now, platform::FileStore& files, bool* busy) {
   const auto as_settings = [](const WindowPlace& place) {
     Settings settings;
     settings.full_screen = place.full_screen;
@@ -97,7 +97,11 @@ std::string remember_window(const Reading& reading, const WindowPlace& before,
       !made.ok()) {
     return cannot + made.reason;
   }
-  const platform::FileLocking lock = files.lock_name(path, settings_lock_timeout_s);
+  const platform::FileLocking lock = files.lock_name(path, busy ? 0 : settings_lock_timeout_s);
+  if (busy && lock.reason == platform::lock_held_reason) {
+    *busy = true;
+    return {};
+  }
   if (!lock.ok()) return cannot + lock.reason;
   const platform::FileRead read = files.read_file(path, max_settings_file_bytes);
   if (!read.ok() && read.status != platform::FileStatus::not_found) return cannot + read.reason;
@@ -105,8 +109,12 @@ std::string remember_window(const Reading& reading, const WindowPlace& before,
     return cannot + "the file is too large (more than " + std::to_string(max_settings_file_bytes) +
            " bytes)";
   }
-  const platform::FileResult written =
-      files.replace_own_file(path, rewritten_settings_file(read.bytes, changes));
+  const std::string rewritten = rewritten_settings_file(read.bytes, changes);
+  if (rewritten.size() > max_settings_file_bytes) {
+    return cannot + "the file would be larger than " + std::to_string(max_settings_file_bytes) +
+           " bytes, more than the game reads";
+  }
+  const platform::FileResult written = files.replace_own_file(path, rewritten);
   if (!written.ok()) return cannot + written.reason;
   return {};
 }

@@ -44,14 +44,18 @@ struct WindowPlace {
   bool muted = false;  // the sound, which the mute key turns off and on
 };
 
-// Rewrites the settings file's full screen, window size and mute lines where `now` differs from
+// Rewrites the settings file's full screen and window size lines where `now` differs from
 // what was remembered last (`before`: as the window opened, at first), unless the command
 // line set them for this run only. The rewrite holds the settings file's lock from its
 // read to its replacement, so two games that change their windows at once keep both
 // changes, and removes what a rewrite killed midway left. A file too large to read whole
-// is left as it is. What went wrong, in one line; empty when nothing did.
+// is left as it is, and so is one the rewrite would make larger than the game reads back.
+// What went wrong, in one line; empty when nothing did. With `busy` given the lock is
+// only tried, never waited for: when another program holds it nothing is written, and
+// *busy is set for the caller to try again later (the game, after its next frame).
 std::string remember_window(const Reading& reading, const WindowPlace& before,
-                            const WindowPlace& now, platform::FileStore& files);
+                            const WindowPlace& now, platform::FileStore& files,
+                            bool* busy = nullptr);
 
 constexpr double settings_lock_timeout_s = 2;  // another game's rewrite takes milliseconds
 

@@ -26,6 +26,8 @@ enum class FileStatus : std::uint8_t {
 
 // The lock of a file NAME is kept in NAME + this, beside it.
 constexpr std::string_view lock_file_suffix = ".lock";
+// The reason of a lock not got in time because another program holds it.
+constexpr std::string_view lock_held_reason = "another program holds the lock";
 
 struct FileResult {
   FileStatus status = FileStatus::ok;

@@ -264,8 +264,7 @@ void SdlPlatform::tell_window_change(bool rested) {
       now_ns - seen_at_ns_ < window_rest_ns) {
     return;
   }
-  const WindowState before = std::exchange(window_told_, now);
-  window_changed_(before, now);
+  if (window_changed_(window_told_, now)) window_told_ = now;
 }
 
 void SdlPlatform::pump_events() {

@@ -57,8 +57,10 @@ struct SdlOptions {
   std::span<const std::string_view> game_files;  // what the frame log never writes over
   // Called on the game's thread when the player has changed full screen or mute (at once) or the
   // window's size (once it has rested a quarter of a second, and at the end) since the
-  // last call (or the opening).
-  std::function<void(const WindowState& before, const WindowState& now)> window_changed;
+  // last call (or the opening). It never waits: false when it could not take the change
+  // now (another program holds the settings file's lock), to be called again after the
+  // next frame.
+  std::function<bool(const WindowState& before, const WindowState& now)> window_changed;
   // Called when the connection to the display is lost, just before the program ends
   // there (the window system gives no way back into the game).
   std::function<void()> display_lost;
@@ -139,7 +141,7 @@ class SdlPlatform final : public Platform, private InputEvents {
   bool muted_;
   WindowState window_seen_;  // as it was last seen, since seen_at_ns_
   std::int64_t seen_at_ns_ = 0;
-  std::function<void(const WindowState&, const WindowState&)> window_changed_;
+  std::function<bool(const WindowState&, const WindowState&)> window_changed_;
   PointerHider pointer_;
   bool pointer_hidden_ = false;
   std::optional<int> text_key_;  // the key just pressed, whose text may follow

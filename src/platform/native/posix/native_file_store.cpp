@@ -219,7 +219,7 @@ FileLocking lock_at(const fs::path& target, double timeout_s) {
     if (errno != EWOULDBLOCK && errno != EINTR)
       return fail({FileStatus::failed, std::generic_category().message(errno)});
     if (std::chrono::steady_clock::now() >= deadline) {
-      return fail({FileStatus::failed, "another program holds the lock"});
+      return fail({FileStatus::failed, std::string(lock_held_reason)});
     }
     std::this_thread::sleep_for(lock_retry_interval);
   }

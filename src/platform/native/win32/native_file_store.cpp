@@ -316,7 +316,7 @@ FileLocking lock_at(const fs::path& target, double timeout_s) {
     const DWORD error = ::GetLastError();
     if (error != ERROR_LOCK_VIOLATION && error != ERROR_IO_PENDING) return fail(failure_of(error));
     if (std::chrono::steady_clock::now() >= deadline) {
-      return fail({FileStatus::failed, "another program holds the lock"});
+      return fail({FileStatus::failed, std::string(lock_held_reason)});
     }
     std::this_thread::sleep_for(lock_retry_interval);
   }
