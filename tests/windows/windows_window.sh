@@ -2,8 +2,9 @@
 # windows_window.sh WINDOWS_BUILD SOURCE_DIR LIBRARIES [DESKTOP_BUILD]: trench.exe under
 # wine on a virtual X server draws its title, takes a typed name, flies and saves an F12
 # screenshot; a game flown there to its end leaves a table that the desktop's
-# trench-headless makes again from the game's last.tape. Skipped (77) without Xvfb,
-# xdotool and ImageMagick, or without a desktop build.
+# trench-headless makes again from the game's last.tape, and trench-submit.exe sends that
+# tape to the desktop's score board on loopback, which replays it to the same game.
+# Skipped (77) without Xvfb, xdotool and ImageMagick, or without a desktop build.
 set -euo pipefail
 windows_dir=$(cd "$1" && pwd)
 source_dir=$(cd "$2" && pwd)
@@ -14,9 +15,10 @@ for tool in Xvfb xdotool import convert; do
 done
 [ -x "$desktop_dir/trench-headless" ] || { echo "SKIP: no desktop build in $desktop_dir"; exit 77; }
 work=$(mktemp -d)
-xvfb_pid= game_pid=
+xvfb_pid= game_pid= board_pid=
 finish() {
   [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
+  [ -n "$board_pid" ] && kill "$board_pid" 2>/dev/null
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
   wait 2>/dev/null || true
   rm -rf "$work"
@@ -78,5 +80,22 @@ cp "$desktop_dir/ql.pic" "$source_dir/assets/scores.txt" replay/
 (cd replay && "$desktop_dir/trench-headless" --tape ../data/last.tape > end.txt)
 cmp replay/scores.txt data/scores.txt ||
   fail "the desktop's replay of last.tape leaves another table than the game did"
+score=$(tr -d '\r' < data/scores.txt | grep -B1 -x 'Wine' | head -n 1 | tr -d ' ')
+"$desktop_dir/trench-board" --listen 127.0.0.1:0 --data-dir board --submissions-per-minute 0 \
+  2> board.log &
+board_pid=$!
+board_url=
+for _ in $(seq 200); do
+  board_url=$(grep -o 'serving on http://127\.0\.0\.1:[0-9]*' board.log | head -n 1 |
+    sed 's/^serving on //' || true)
+  [ -n "$board_url" ] && break
+  sleep 0.05
+done
+[ -n "$board_url" ] || fail "the board did not start: $(cat board.log)"
+"$source_dir/scripts/windows.d/wine-run" "$libraries" "$windows_dir/trench-submit.exe" \
+  "Z:${work//\//\\}\\data\\last.tape" "$board_url" > submitted.txt 2>&1 ||
+  fail "trench-submit.exe: $(cat submitted.txt)"
+grep -q "$score.*Wine" submitted.txt || fail "the board did not rank Wine's $score: $(cat submitted.txt)"
+echo "trench-submit.exe sent the tape; the board answered: $(tr -d '\r' < submitted.txt | head -n 1)"
 echo "trench.exe drew the title ($(colours title.png) colours), saved F12's picture, and the" \
   "desktop replays its $(grep -c '^[0-9]' data/last.tape) key lines to the same table"
