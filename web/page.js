@@ -59,7 +59,25 @@
     // ?steer-up=W&steer-left=A,Left binds W and A as on the desktop.
     settingNames: [],
     settingValues: [],
+    settingWhere: [],  // how a refusal names each: "?steer-up", or the page's settings
     kept,
+    // The settings panel's settings (page_settings.js), as the game has them now and by
+    // default (the game tells them at its start), and the game's check of a line.
+    panelNames: ['steer-up', 'steer-down', 'steer-left', 'steer-right', 'key-enter', 'key-esc',
+                 'key-break', 'key-mute', 'volume', 'reduce-flashing', 'pause-unfocused'],
+    settingsNow: {},
+    settingNow(name, value, fallback) { this.settingsNow[name] = {value, fallback}; },
+    checkSetting: null,
+    // The keys are the page's, not the game's, while a panel of the page is open, and
+    // while one of its controls has the focus (Tab brought it there, or a click on a
+    // field): Enter and Space then press the button, as on any page.
+    panelOpen: () => false,
+    keysForPage() {
+      const focused = document.activeElement;
+      const control = focused && focused !== document.body && focused.id !== 'touch-name' &&
+                      /^(BUTTON|INPUT|SELECT|TEXTAREA|A|SUMMARY)$/.test(focused.tagName);
+      return this.panelOpen() || Boolean(control);
+    },
     // Keeps a setting line for the next visits (where the browser lets the page keep any).
     keepSetting(name, value) {
       if (value === null) delete kept[name];
@@ -293,11 +311,13 @@
     if (query.has(name) || typeof value !== 'string') continue;
     page.settingNames.push(name);
     page.settingValues.push(value);
+    page.settingWhere.push('the page\'s settings');
   }
   for (const [name, value] of query) {
     if (pageParameters.includes(name)) continue;
     page.settingNames.push(name);
     page.settingValues.push(value);
+    page.settingWhere.push('?' + name);
   }
 
   function animate(time) {
@@ -315,10 +335,14 @@
     setTimeout(() => URL.revokeObjectURL(link.href), 1000);
   }
 
-  // Buttons never keep the focus, so that the game's keys never press them too.
+  // A button clicked with the mouse or a finger gives the focus back, so that the
+  // game's keys never press it too; one pressed with the keyboard keeps it.
   function button(id, act) {
     const element = document.getElementById(id);
-    element.addEventListener('click', () => { element.blur(); act(); });
+    element.addEventListener('click', (event) => {
+      if (event.detail > 0) element.blur();
+      act();
+    });
   }
   button('full-screen', () => page.toggleFullScreen());
   button('download-scores', async () => {
@@ -333,6 +357,7 @@
     else note('No tape yet: the keys of this game are recorded as you play.');
   });
   if (window.trenchTouch) window.trenchTouch(page);
+  if (window.trenchSettings) window.trenchSettings(page);
   // Not for a replay: its tape is a board's or the player's already.
   if (window.trenchBoard && page.tapeAddress === null) page.board = window.trenchBoard(page, query);
 

@@ -36,10 +36,11 @@ add_executable(trench src/programs/trench_page.cpp)
 target_link_libraries(trench PRIVATE trench_web trench_app trench_settings)
 target_link_options(trench PRIVATE
   -Os -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web
-  -sEXPORTED_FUNCTIONS=_main,_malloc,_free)
+  -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_trench_check_setting)
 set_target_properties(trench PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${TRENCH_PAGE_DIR})
 
-set(PAGE_FILES index.html page.js page_store.js page_touch.js page_board.js manifest.webmanifest)
+set(PAGE_FILES index.html page.js page_store.js page_touch.js page_board.js page_settings.js
+               manifest.webmanifest)
 foreach(page_file ${PAGE_FILES})
   add_custom_command(
     OUTPUT ${TRENCH_PAGE_DIR}/${page_file}

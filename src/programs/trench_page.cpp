@@ -65,6 +65,26 @@ EM_JS(void, page_note, (const char* text), { Module.trenchPage.note(UTF8ToString
 EM_JS(void, page_game_ended, (int status, const char* how, const char* problem), {
   Module.trenchPage.gameEnded(status, UTF8ToString(how), problem ? UTF8ToString(problem) : "");
 });
+// A setting as the game has it now and by default, for the page's settings panel; and
+// the panel's way to check a line as the settings file reads it.
+EM_JS(void, page_setting_now, (const char* name, const char* value, const char* fallback), {
+  Module.trenchPage.settingNow(UTF8ToString(name), UTF8ToString(value), UTF8ToString(fallback));
+});
+EM_JS(void, page_offer_setting_check, (), {
+  Module.trenchPage.checkSetting = (name, value) => {
+    const put = (text) => {
+      const bytes = new TextEncoder().encode(text);
+      const at = _malloc(bytes.length + 1);
+      HEAPU8.set(bytes, at);
+      HEAPU8[at + bytes.length] = 0;
+      return at;
+    };
+    const at = [put(name), put(value)];
+    const problem = UTF8ToString(_trench_check_setting(at[0], at[1]));
+    at.forEach((pointer) => _free(pointer));
+    return problem;
+  };
+});
 // A game over: the page may send the session's tape so far to a score board.
 EM_JS(void, page_game_over, (), { Module.trenchPage.gameOver(); });
 // clang-format on
@@ -105,8 +125,9 @@ std::optional<platform::Tape> replay_tape() {
   return platform::tape_of_file(read, page_text("tapeAddress").value_or(""));
 }
 
-// The settings of the page's address (?steer-up=W&steer-left=A), each read as its line
-// of the settings file; each one refused is shown on the page and ignored.
+// The settings the player kept on the page, then those of its address
+// (?steer-up=W&steer-left=A), each read as its line of the settings file; each one
+// refused is shown on the page and ignored.
 settings::Settings page_settings() {
   settings::Settings chosen = settings::defaults();
   std::vector<std::string> problems;
@@ -114,13 +135,40 @@ settings::Settings page_settings() {
     const std::optional<std::string> name = page_text("settingNames", i);
     if (!name) break;
     const std::string value = page_text("settingValues", i).value_or("");
-    settings::apply_setting(*name, value, "?" + *name, chosen, problems);
+    const std::string where = page_text("settingWhere", i).value_or("?" + *name);
+    settings::apply_setting(*name, value, where, chosen, problems);
   }
   for (const std::string& problem : problems) page_note(("Setting refused: " + problem).c_str());
   return chosen;
 }
 
+// The page's settings panel shows each of its settings as the game has it now, and its
+// default, in the settings file's words.
+void tell_panel(const settings::Settings& chosen) {
+  const settings::Settings fallback = settings::defaults();
+  for (int i = 0;; ++i) {
+    const std::optional<std::string> name = page_text("panelNames", i);
+    if (!name) break;
+    const settings::Setting* row = settings::setting_named(*name);
+    if (row == nullptr) continue;
+    page_setting_now(name->c_str(), settings::value_text(*row, chosen).c_str(),
+                     settings::value_text(*row, fallback).c_str());
+  }
+}
+
 }  // namespace
+
+// What the settings file would say of the line NAME = VALUE: empty when it takes it, else
+// its message (for the page's settings panel, which refuses what the desktop refuses).
+extern "C" EMSCRIPTEN_KEEPALIVE const char* trench_check_setting(const char* name,
+                                                                  const char* value) {
+  static std::string problem;
+  settings::Settings scratch = settings::defaults();
+  std::vector<std::string> problems;
+  settings::apply_setting(name, value, "the page's settings", scratch, problems);
+  problem = problems.empty() ? std::string() : problems.front();
+  return problem.c_str();
+}
 
 int main() {
   std::optional<platform::Tape> tape;
@@ -132,6 +180,8 @@ int main() {
   }
   const bool replaying = tape.has_value();
   const settings::Settings chosen = page_settings();
+  tell_panel(chosen);
+  page_offer_setting_check();
   platform::web::WebPlatform platform(std::move(tape),
                                       {.repeat_delay_ms = chosen.repeat_delay_ms,
                                        .repeat_per_s = chosen.repeat_per_s,

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string_view>
 
 #include "platform/web/key_codes.h"
 
@@ -38,6 +39,9 @@ EM_ASYNC_JS(void, page_wait_for_event, (double timeout_ms), {
   await Module.trenchPage.waitForEvent(timeout_ms);
 });
 EM_JS(void, page_wake_waiter, (), { Module.trenchPage.wakeWaiter(); });
+
+// Whether the keys are the page's for now (its settings panel is open).
+EM_JS(int, page_keeps_keys, (), { return Module.trenchPage.keysForPage() ? 1 : 0; });
 
 // The note over the canvas while the game is paused.
 EM_JS(void, page_show_paused, (int paused), { Module.trenchPage.showPaused(paused !== 0); });
@@ -187,6 +191,10 @@ int WebPlatform::on_resize(int, const void*, void* self) {
 }
 
 bool WebPlatform::key_down(const EmscriptenKeyboardEvent& event) {
+  // Tab moves between the page's controls unless a line is being typed, which takes it.
+  if (page_keeps_keys() != 0 || (std::string_view(event.code) == "Tab" && !input_.typing_line())) {
+    return true;
+  }
   speaker_.start_sound();  // a key press is a gesture: from now on the page may sound
   const KeyAction action =
       key_action({event.code, event.key, event.ctrlKey != 0, event.altKey != 0}, input_.bindings(),
