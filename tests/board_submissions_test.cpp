@@ -106,6 +106,24 @@ TEST_F(BoardSubmissions, BodiesHoldTheMemoryTheirBytesTakeUntilTheirPermitEnds) 
   EXPECT_GT(Submissions::busy_reading().retry_after_s, 0);
 }
 
+// One address (an IPv6 /64 whole) holds at most a quarter of the memory for bodies, or
+// one whole tape: the rest stays for the others.
+TEST_F(BoardSubmissions, OneAddressLeavesTheOthersTheirShareOfMemory) {
+  Outcome refusal{OutcomeKind::stored, {}};
+  std::optional<Submissions::Permit> first = submissions_.admit("2001:db8::1", 16 * mib, refusal);
+  ASSERT_TRUE(first);
+  EXPECT_TRUE(first->hold(16 * mib));
+  std::optional<Submissions::Permit> second =
+      submissions_.admit("2001:db8::2", 16 * mib, refusal);  // the same /64
+  ASSERT_TRUE(second);
+  EXPECT_FALSE(second->hold(mib));
+  std::optional<Submissions::Permit> other = submissions_.admit("10.0.0.9", 16 * mib, refusal);
+  ASSERT_TRUE(other);
+  EXPECT_TRUE(other->hold(3 * mib));
+  first.reset();
+  EXPECT_TRUE(second->hold(mib));
+}
+
 TEST_F(BoardSubmissions, EachVerdictHasItsOutcomeAndStatus) {
   struct Case {
     const char* what;

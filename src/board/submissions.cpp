@@ -4,6 +4,7 @@
 #include <chrono>
 #include <vector>
 
+#include "board/client_address.h"
 #include "board/text.h"
 #include "platform/tapes/tape.h"
 
@@ -31,10 +32,33 @@ Submissions::Submissions(Storage& storage, Verifier& replays, RateLimit& rate,
       clock_(std::move(clock)),
       note_(std::move(note)) {}
 
+Submissions::BodyMemory::BodyMemory(std::size_t bytes)
+    : all_(bytes), per_address_(std::max(bytes / 4, platform::max_tape_bytes + body_step)) {}
+
+bool Submissions::BodyMemory::try_take(const std::string& key, std::size_t bytes) {
+  const std::lock_guard hold(lock_);
+  std::size_t& address = by_address_[key];
+  // A share larger than the whole goes alone, as the only body being read.
+  if ((taken_ > 0 && taken_ + bytes > all_) || (address > 0 && address + bytes > per_address_)) {
+    if (address == 0) by_address_.erase(key);
+    return false;
+  }
+  taken_ += bytes;
+  address += bytes;
+  return true;
+}
+
+void Submissions::BodyMemory::give_back(const std::string& key, std::size_t bytes) {
+  const std::lock_guard hold(lock_);
+  taken_ -= bytes;
+  const auto address = by_address_.find(key);
+  if (address != by_address_.end() && (address->second -= bytes) == 0) by_address_.erase(address);
+}
+
 bool Submissions::Permit::hold(std::size_t bytes) {
   if (bytes <= held_) return true;
   const std::size_t more = std::max(bytes - held_, body_step);
-  if (!budget_->try_take(more)) return false;
+  if (!memory_->try_take(key_, more)) return false;
   held_ += more;
   return true;
 }
@@ -63,11 +87,12 @@ std::optional<Submissions::Permit> Submissions::admit(const std::string& address
     return std::nullopt;
   }
   const std::size_t share = std::min<std::size_t>(declared.value_or(body_step), body_step);
-  if (!bodies_.try_take(share)) {
+  std::string key = address_key(address);
+  if (!bodies_.try_take(key, share)) {
     refusal = busy_reading();
     return std::nullopt;
   }
-  return Permit(bodies_, share);
+  return Permit(bodies_, std::move(key), share);
 }
 
 Outcome Submissions::submit(std::string_view tape) {

@@ -8,9 +8,11 @@
 #include <functional>
 #include <future>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 
 #include "board/memory_budget.h"
@@ -53,27 +55,50 @@ class Submissions {
   Submissions(Storage& storage, Verifier& replays, RateLimit& rate, std::size_t body_memory,
               Clock clock, Note note);
 
+  // The memory for bodies, in all and for each address (an IPv4 address, an IPv6 /64):
+  // no address holds more than a quarter of it (or one whole tape), so the bodies of one
+  // address leave room for everyone else's.
+  class BodyMemory {
+   public:
+    explicit BodyMemory(std::size_t bytes);
+    bool try_take(const std::string& key, std::size_t bytes);
+    void give_back(const std::string& key, std::size_t bytes);
+
+   private:
+    const std::size_t all_;
+    const std::size_t per_address_;
+    std::mutex lock_;
+    std::size_t taken_ = 0;
+    std::unordered_map<std::string, std::size_t> by_address_;
+  };
+
   // A body that may be read, and the share of the memory for tapes it holds while it
   // lives: taken as the bytes come, so a body that trickles in holds only what it sent.
   class Permit {
    public:
     Permit(Permit&& other) noexcept
-        : budget_(std::exchange(other.budget_, nullptr)), held_(other.held_) {}
+        : memory_(std::exchange(other.memory_, nullptr)),
+          key_(std::move(other.key_)),
+          held_(other.held_) {}
     Permit& operator=(Permit&& other) noexcept {
-      std::swap(budget_, other.budget_);
+      std::swap(memory_, other.memory_);
+      std::swap(key_, other.key_);
       std::swap(held_, other.held_);
       return *this;
     }
     ~Permit() {
-      if (budget_ != nullptr) budget_->give_back(held_);
+      if (memory_ != nullptr) memory_->give_back(key_, held_);
     }
-    // Whether the budget holds `bytes` of body in all; false: the board is too busy.
+    // Whether the memory holds `bytes` of body in all; false: the board, or this body's
+    // address, holds too much.
     bool hold(std::size_t bytes);
 
    private:
     friend class Submissions;
-    Permit(MemoryBudget& budget, std::size_t held) : budget_(&budget), held_(held) {}
-    MemoryBudget* budget_;
+    Permit(BodyMemory& memory, std::string key, std::size_t held)
+        : memory_(&memory), key_(std::move(key)), held_(held) {}
+    BodyMemory* memory_;
+    std::string key_;
     std::size_t held_;
   };
 
@@ -95,7 +120,7 @@ class Submissions {
   Storage& storage_;
   Verifier& replays_;
   RateLimit& rate_;
-  MemoryBudget bodies_;
+  BodyMemory bodies_;
   Clock clock_;
   Note note_;
   Metrics* metrics_ = nullptr;

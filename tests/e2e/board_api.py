@@ -236,8 +236,9 @@ limited.stop()
 # they are done.
 squeezed = new_board("squeezed", "--memory", "256", "--submissions-per-minute", "0")
 held = []
-for i in range(4):
-    s = socket.create_connection(("127.0.0.1", squeezed.port), timeout=30)
+for i in range(4):  # from four addresses: one address holds a quarter at most
+    s = socket.create_connection(("127.0.0.1", squeezed.port), timeout=30,
+                                 source_address=(f"127.0.6.{i + 1}", 0))
     s.sendall(b"POST /api/games HTTP/1.1\r\nHost: board\r\nContent-Length: 16777216\r\n\r\n"
               + b"#" * (16777216 - 1))
     held.append(s)
