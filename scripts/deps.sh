@@ -70,7 +70,7 @@ ensure_packages() {
     rm -f "$log"
   else
     echo "Missing packages. Install them as root with:" >&2
-    echo "  apt-get install ${missing[*]}" >&2
+    echo "  apt-get update && apt-get install ${missing[*]}" >&2
     return 1
   fi
 }

@@ -21,7 +21,7 @@ set_target_properties(trench-headless PROPERTIES
 set(TRENCH_PAGE_DIR ${PROJECT_BINARY_DIR}/page)
 add_custom_command(
   OUTPUT ${PROJECT_BINARY_DIR}/packed_files.cpp
-  COMMAND python3 ${PROJECT_SOURCE_DIR}/web/pack_files.py ${PROJECT_SOURCE_DIR}/assets/title.png
+  COMMAND python3 -B ${PROJECT_SOURCE_DIR}/web/pack_files.py ${PROJECT_SOURCE_DIR}/assets/title.png
           ${PROJECT_SOURCE_DIR}/assets/scores.txt ${PROJECT_BINARY_DIR}/packed_files.cpp
   DEPENDS ${PROJECT_SOURCE_DIR}/web/pack_files.py ${PROJECT_SOURCE_DIR}/assets/make_title.py
           ${PROJECT_SOURCE_DIR}/assets/title.png ${PROJECT_SOURCE_DIR}/assets/scores.txt
@@ -60,7 +60,7 @@ foreach(side 192 512)
   add_custom_command(
     OUTPUT ${icon}
     COMMAND node $<TARGET_FILE:page-icon> ${side} ${PROJECT_BINARY_DIR}/icon-${side}.colours
-    COMMAND python3 ${PROJECT_SOURCE_DIR}/web/write_icon.py
+    COMMAND python3 -B ${PROJECT_SOURCE_DIR}/web/write_icon.py
             ${PROJECT_BINARY_DIR}/icon-${side}.colours ${side} ${icon}
     DEPENDS page-icon ${PROJECT_SOURCE_DIR}/web/write_icon.py ${PROJECT_SOURCE_DIR}/assets/make_title.py
     COMMENT "Drawing the page's ${side} x ${side} icon")
@@ -74,7 +74,7 @@ list(APPEND KEPT_FILES ${PAGE_FILES} trench.js trench.wasm)
 set(SERVICE_WORKER ${TRENCH_PAGE_DIR}/service_worker.js)
 add_custom_command(
   OUTPUT ${SERVICE_WORKER}
-  COMMAND python3 ${PROJECT_SOURCE_DIR}/web/make_service_worker.py
+  COMMAND python3 -B ${PROJECT_SOURCE_DIR}/web/make_service_worker.py
           ${PROJECT_SOURCE_DIR}/web/service_worker.js ${TRENCH_PAGE_DIR} ${SERVICE_WORKER} ${KEPT_FILES}
   DEPENDS trench ${PAGE_OUTPUTS} ${PROJECT_SOURCE_DIR}/web/service_worker.js
           ${PROJECT_SOURCE_DIR}/web/make_service_worker.py
@@ -101,7 +101,7 @@ foreach(kept_file ${PAGE_FILES} icon-192.png icon-512.png)
 endforeach()
 add_custom_command(
   OUTPUT ${OTHER_PAGE_DIR}/service_worker.js
-  COMMAND python3 ${PROJECT_SOURCE_DIR}/web/make_service_worker.py
+  COMMAND python3 -B ${PROJECT_SOURCE_DIR}/web/make_service_worker.py
           ${PROJECT_SOURCE_DIR}/web/service_worker.js ${OTHER_PAGE_DIR} ${OTHER_PAGE_DIR}/service_worker.js
           ${KEPT_FILES}
   DEPENDS trench-other ${OTHER_OUTPUTS} ${PROJECT_SOURCE_DIR}/web/service_worker.js
