@@ -73,8 +73,8 @@ TEST_F(BoardStorage, AKnownFlightSentUnderAnotherNameIsAnsweredAsTheFirstFlyers)
   EXPECT_FALSE(first.games[0].known);
   EXPECT_EQ(names_in_order(*storage), before);
   // The same flight twice in one session (the random sequence come round again) is one game.
-  const Submission twice = storage->submit(
-      "twice", std::vector{game("again", "ONE", 5), game("again", "TWO", 5)}, 4);
+  const Submission twice =
+      storage->submit("twice", std::vector{game("again", "ONE", 5), game("again", "TWO", 5)}, 4);
   EXPECT_EQ(twice.games.at(1).name, "ONE");
   EXPECT_EQ(twice.games.at(1).id, twice.games.at(0).id);
   EXPECT_EQ(page(*storage, 10, 0).size(), 3u);
@@ -107,10 +107,10 @@ TEST_F(BoardStorage, RanksAndPagesAgreeHoweverTheBoardIsRead) {
     const std::int64_t score = (i % 30) * 211 % 3100;
     const std::string key = "k" + std::to_string(i);
     const std::int64_t when = (i % 3) * day_ms + i;
-    ids.push_back(storage->submit(key, std::vector{game(key, "P" + std::to_string(i % 4), score)},
-                                  when)
-                      .games.at(0)
-                      .id);
+    ids.push_back(
+        storage->submit(key, std::vector{game(key, "P" + std::to_string(i % 4), score)}, when)
+            .games.at(0)
+            .id);
   }
   const std::vector<BoardRow> top = page(*storage, 100, 0);
   ASSERT_EQ(top.size(), 60u);

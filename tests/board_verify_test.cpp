@@ -64,13 +64,13 @@ TEST(BoardVerify, AGameIsKnownByItsFlightNotByTheNameTypedBeforeIt) {
   };
   const Case cases[] = {
       {"renamed", "0 \"COPY1\" enter\n40 up\n90 left left\n", 0, true},
-      {"renamed with its line edited", "0 \"LONGX\" backspace home \"A\" enter\n40 up\n90 left left\n",
-       0, true},
+      {"renamed with its line edited",
+       "0 \"LONGX\" backspace home \"A\" enter\n40 up\n90 left left\n", 0, true},
       {"keys that steer nothing added", "0 \"LONG\" enter\n40 up\n60 \"x\" f1\n90 left left\n", 0,
        true},
       {"one key later", "0 \"LONG\" enter\n41 up\n90 left left\n", 0, false},
-      {"the same keys a game later", "0 \"A\" enter\n350 esc\n351 \"LONG\" enter\n391 up\n441 left left\n",
-       1, false},
+      {"the same keys a game later",
+       "0 \"A\" enter\n350 esc\n351 \"LONG\" enter\n391 up\n441 left left\n", 1, false},
   };
   for (const Case& c : cases) {
     const Verdict verdict = verify(c.tape);

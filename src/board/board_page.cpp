@@ -122,11 +122,10 @@ std::string games_table(std::span<const BoardRow> rows, bool with_player) {
     table += std::string(row.rank <= 3 ? "<tr class=\"top\">" : "<tr>") + "<td>" +
              std::to_string(row.rank) + "</td><td class=\"name\"><a href=\"/players/" +
              html_escaped(player_path(row.name)) + "\">" + shown_name(row.name) +
-             "</a></td><td class=\"score\"><a href=\"" + game + "\">" +
-             std::to_string(row.score) + "</a></td><td class=\"when\">" +
-             time_element(row.submitted_ms) + "</td><td><a href=\"" +
-             html_escaped(watch_link(row, with_player)) + "\">" + (with_player ? "watch" : "tape") +
-             "</a></td></tr>\n";
+             "</a></td><td class=\"score\"><a href=\"" + game + "\">" + std::to_string(row.score) +
+             "</a></td><td class=\"when\">" + time_element(row.submitted_ms) +
+             "</td><td><a href=\"" + html_escaped(watch_link(row, with_player)) + "\">" +
+             (with_player ? "watch" : "tape") + "</a></td></tr>\n";
   }
   return table + "</tbody>\n</table>\n";
 }

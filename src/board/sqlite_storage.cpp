@@ -148,7 +148,8 @@ std::string_view period_condition(Period period) {
 std::string where(std::initializer_list<std::string_view> conditions) {
   std::string clause;
   for (const std::string_view condition : conditions) {
-    if (!condition.empty()) clause += std::string(clause.empty() ? " WHERE " : " AND ") += condition;
+    if (!condition.empty())
+      clause += std::string(clause.empty() ? " WHERE " : " AND ") += condition;
   }
   return clause;
 }
@@ -285,7 +286,8 @@ class SqliteStorage final : public StorageEngine {
         period == Period::all
             ? "SELECT COALESCE((SELECT SUM(games) FROM score_blocks WHERE block > ?1 / ?3), 0)"
               " + COALESCE((SELECT SUM(games) FROM score_counts WHERE score > ?1"
-              " AND score < (?1 / ?3 + 1) * ?3), 0) + " + ties
+              " AND score < (?1 / ?3 + 1) * ?3), 0) + " +
+                  ties
             : "SELECT (SELECT COUNT(*) FROM games" + where({in_period, "score > ?1"}) + ") + " +
                   ties;
     Statement count(reader.db(), sql);

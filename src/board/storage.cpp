@@ -97,10 +97,9 @@ Submission Storage::submit(std::string_view tape, std::span<const NewGame> games
   Submission submission{stored->tape, stored->added, {}};
   for (std::size_t i = 0; i < games.size(); ++i) {
     const KnownGame& game = stored->games[i];
-    submission.games.push_back(
-        {game.name, games[i].score,
-         engine_->games_before(Period::all, 0, games[i].score, game.id) + 1, game.id,
-         stored->known[i]});
+    submission.games.push_back({game.name, games[i].score,
+                                engine_->games_before(Period::all, 0, games[i].score, game.id) + 1,
+                                game.id, stored->known[i]});
   }
   return submission;
 }
@@ -124,7 +123,8 @@ std::optional<BoardRow> Storage::game(std::int64_t id) {
 PlayerGames Storage::player(std::string_view name, std::int64_t limit) {
   PlayerGames games{engine_->player_best(name, limit), engine_->player_latest(name, limit)};
   for (auto* rows : {&games.best, &games.latest}) {
-    for (BoardRow& row : *rows) row.rank = engine_->games_before(Period::all, 0, row.score, row.id) + 1;
+    for (BoardRow& row : *rows)
+      row.rank = engine_->games_before(Period::all, 0, row.score, row.id) + 1;
   }
   return games;
 }

@@ -161,7 +161,7 @@ void tell_panel(const settings::Settings& chosen) {
 // What the settings file would say of the line NAME = VALUE: empty when it takes it, else
 // its message (for the page's settings panel, which refuses what the desktop refuses).
 extern "C" EMSCRIPTEN_KEEPALIVE const char* trench_check_setting(const char* name,
-                                                                  const char* value) {
+                                                                 const char* value) {
   static std::string problem;
   settings::Settings scratch = settings::defaults();
   std::vector<std::string> problems;

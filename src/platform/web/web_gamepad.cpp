@@ -40,8 +40,10 @@ void WebGamepad::follow(const PadState& now, InputHost& input) {
   for (std::size_t i = 0; i < PadState::axis_count; ++i) {
     const StickWays ways = now.connected ? stick_ways(ways_[i], now.axes[i]) : StickWays{};
     const auto axis = static_cast<PadAxis>(i);
-    if (ways.negative != ways_[i].negative) input.controller_input(axis_input(axis, false), ways.negative);
-    if (ways.positive != ways_[i].positive) input.controller_input(axis_input(axis, true), ways.positive);
+    if (ways.negative != ways_[i].negative)
+      input.controller_input(axis_input(axis, false), ways.negative);
+    if (ways.positive != ways_[i].positive)
+      input.controller_input(axis_input(axis, true), ways.positive);
     ways_[i] = ways;
   }
   held_.connected = now.connected;
