@@ -65,7 +65,8 @@ async function tapes(browser, origin, server) {
 
   for (const name of ['nul.tape', 'big.tape']) {
     const desktop = runHeadless(buildDir, workDir, 'desktop-' + name, ['--tape', path.join(workDir, name)]);
-    const message = desktop.stderr.trim().replace(/^trench-headless: /, '')
+    // The desktop says first where it plays (a line the page has no use for), then why.
+    const message = desktop.stderr.trim().split('\n').pop().replace(/^trench-headless: /, '')
       .replace(path.join(workDir, name), '/work/' + name);
     if (!message) fail(`the desktop plays ${name}`);
     page = await openPage(browser, origin + '/?tape=/work/' + name, {waitForGame: false});
