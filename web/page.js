@@ -34,6 +34,16 @@
 
   const maxRecorded = 100000;  // frames kept for the measurements
   const query = new URLSearchParams(location.search);
+  if (query.get('tape') === '') {
+    say('The game could not start: ?tape= names no tape; give the address of one, as ' +
+        '?tape=URL.');
+    return;
+  }
+  if (typeof window.trenchStore !== 'function') {
+    say('The game could not start: the page\'s file page_store.js could not be loaded. ' +
+        'Reload the page to try again.');
+    return;
+  }
   // The address's parameters that are not settings.
   const pageParameters = ['tape', 'flight-only', 'board'];
 
@@ -147,7 +157,20 @@
     // What was shown: every frame's time and page digest (FNV-1a, 32 bits), in order.
     shown: {frameTimes: [], digests: [], series: []},
     started: false,  // the game has shown a picture
+    // What the picture shows, for a screen reader: the canvas's label, and a live line.
+    screenNow: '',
+    tellScreen(label, line) {
+      if (this.screenNow === label) return;
+      this.screenNow = label;
+      document.getElementById('screen').setAttribute('aria-label', 'The game\'s picture: ' + label);
+      document.getElementById('screen-now').textContent = line;
+    },
     pictureShown(pixels, frameMs, isFrame) {
+      if (!isFrame) {
+        this.tellScreen('the title', 'The title: type your name and press Enter to fly.');
+      } else if (this.screenNow === 'the title') {
+        this.tellScreen('the flight', 'The flight: the arrow keys steer; Esc ends the game.');
+      }
       if (!this.started) {
         this.started = true;
         if (this.healing) this.healing.forget();
@@ -277,15 +300,19 @@
 
     files: window.trenchStore(note),
 
+    // Full screen holds the whole play area: the picture and the touch buttons.
     toggleFullScreen() {
-      const box = document.getElementById('screen-box');
+      const box = document.querySelector('.stage');
       if (document.fullscreenElement) document.exitFullscreen();
       else if (box.requestFullscreen) box.requestFullscreen().catch(() => {});
     },
 
     // At every game over the tape so far may go to a score board (page_board.js).
     board: null,
-    gameOver() { if (this.board) this.board.gameOver(); },
+    gameOver() {
+      this.tellScreen('the high scores', 'The flight is over: the high-score table. Esc returns to the title.');
+      if (this.board) this.board.gameOver();
+    },
 
     note,
     ended: null,  // the exit status once the game has ended
@@ -358,8 +385,11 @@
   });
   if (window.trenchTouch) window.trenchTouch(page);
   if (window.trenchSettings) window.trenchSettings(page);
-  // Not for a replay: its tape is a board's or the player's already.
-  if (window.trenchBoard && page.tapeAddress === null) page.board = window.trenchBoard(page, query);
+  // Not for a replay (its tape is a board's or the player's already), nor for a flight
+  // alone, which is no game the board would take.
+  if (window.trenchBoard && page.tapeAddress === null && !page.flightOnly) {
+    page.board = window.trenchBoard(page, query);
+  }
 
   // Once the page has been seen, it starts and plays without the network.
   const offline = navigator.serviceWorker && window.isSecureContext ? navigator.serviceWorker : null;

@@ -2,7 +2,9 @@
 // field that brings up the device's own keyboard for the name. Each one gives the game
 // the key events a keyboard would (held, a button repeats as a held key does), so the
 // game, its tapes and its timing cannot tell them from keys. They show on a touch screen
-// (or once the page is touched) and leave the keyboard working beside them.
+// (or once the page is touched) and leave the keyboard working beside them. A finger
+// slid from one arrow onto another steers the new way; a word the device keyboard
+// composes (its suggestions) reaches the game once, as the text it commits.
 'use strict';
 
 window.trenchTouch = function (page) {
@@ -22,30 +24,54 @@ window.trenchTouch = function (page) {
   const field = document.getElementById('touch-name');
   const rest = '\u200b';
 
-  for (const button of document.querySelectorAll('[data-code]')) {
-    const {code} = button.dataset;
-    const text = button.dataset.key || code;
-    let held = null;  // the pointer holding the button down
-    const release = (event) => {
-      if (held !== event.pointerId) return;
-      held = null;
-      button.classList.remove('pressed');
-      key('keyup', code, text);
-      letSoundStart();
+  // Each finger holds the button under it, within one group of buttons: sliding onto
+  // another lets go of the first and presses the second.
+  for (const group of document.querySelectorAll('.touch-controls')) {
+    const holding = new Map();  // pointer -> the button it holds
+    const under = (event) => {
+      const found = document.elementFromPoint(event.clientX, event.clientY);
+      const button = found && found.closest('[data-code]');
+      return button && group.contains(button) ? button : null;
     };
-    button.addEventListener('pointerdown', (event) => {
+    const press = (button) => {
+      button.classList.add('pressed');
+      key('keydown', button.dataset.code, button.dataset.key || button.dataset.code);
+    };
+    const release = (button) => {
+      button.classList.remove('pressed');
+      key('keyup', button.dataset.code, button.dataset.key || button.dataset.code);
+    };
+    const held = (button) => [...holding.values()].includes(button);
+    const follow = (event, button) => {
+      const before = holding.get(event.pointerId) || null;
+      if (before === button) return;
+      if (button) holding.set(event.pointerId, button);
+      else holding.delete(event.pointerId);
+      if (before && !held(before)) release(before);
+      if (button && button !== before && [...holding.values()].filter((b) => b === button).length === 1) {
+        press(button);
+      }
+    };
+    group.addEventListener('pointerdown', (event) => {
+      const button = under(event);
+      if (!button) return;
       event.preventDefault();  // no focus, no text selection, no zoom
       // Enter and Esc end the typing: the device keyboard goes away, the picture is seen.
-      if (code === 'Enter' || code === 'Escape') field.blur();
-      if (held !== null) return;
-      held = event.pointerId;
-      button.setPointerCapture(event.pointerId);
-      button.classList.add('pressed');
-      key('keydown', code, text);
+      if (button.dataset.code === 'Enter' || button.dataset.code === 'Escape') field.blur();
+      group.setPointerCapture(event.pointerId);  // the moves come here wherever the finger goes
+      follow(event, button);
     });
-    button.addEventListener('pointerup', release);
-    button.addEventListener('pointercancel', release);
-    button.addEventListener('contextmenu', (event) => event.preventDefault());
+    group.addEventListener('pointermove', (event) => {
+      if (holding.has(event.pointerId)) follow(event, under(event));
+    });
+    const end = (event) => {
+      if (!holding.has(event.pointerId)) return;
+      follow(event, null);
+      letSoundStart();
+    };
+    group.addEventListener('pointerup', end);
+    group.addEventListener('pointercancel', end);
+    group.addEventListener('contextmenu', (event) => event.preventDefault());
   }
 
   // The caret after the invisible character, where a delete deletes it.
@@ -55,7 +81,19 @@ window.trenchTouch = function (page) {
   };
   field.value = rest;
   field.addEventListener('focus', () => setTimeout(reset));
-  field.addEventListener('input', () => {
+  // While the device keyboard composes a word, the field is left alone; the text it
+  // commits is typed once, at the end.
+  let composing = false;
+  field.addEventListener('compositionstart', () => { composing = true; });
+  field.addEventListener('compositionend', () => {
+    composing = false;
+    typeWhatChanged();
+  });
+  field.addEventListener('input', (event) => {
+    if (composing || event.isComposing) return;
+    typeWhatChanged();
+  });
+  function typeWhatChanged() {
     const typed = field.value;
     if (!typed.includes(rest)) {
       key('keydown', 'Backspace', 'Backspace');
@@ -67,7 +105,7 @@ window.trenchTouch = function (page) {
     }
     reset();
     letSoundStart();
-  });
+  }
   // The device keyboard's Enter (and Esc) reach the game as keys already; the field only
   // keeps its text out of any form.
   field.addEventListener('keydown', (event) => {

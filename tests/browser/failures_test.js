@@ -31,6 +31,28 @@ async function startFailures(browser, origin, server) {
   server.hidden.clear();
   await page.close();
 
+  // A missing file of the page itself is said over the picture too (the server's answer,
+  // not the offline copy's).
+  for (const file of ['page.js', 'page_store.js']) {
+    server.hidden.add('/' + file);
+    page = await openPage(browser, origin + '/', {waitForGame: false,
+                                                  prepare: (p) => p.setBypassServiceWorker(true)});
+    await says(page, file + ' missing', new RegExp(`file ${file.replace('.', '\\.')} could not be loaded`));
+    server.hidden.clear();
+    await page.close();
+  }
+
+  page = await openPage(browser, origin + '/?tape=', {waitForGame: false});
+  await says(page, 'an empty ?tape=', /\?tape= names no tape/);
+  await page.close();
+
+  // A flight alone is no game for a score board: the page sends it to none.
+  page = await openPage(browser, origin + '/?flight-only&board=' + encodeURIComponent(origin));
+  await until(page, 'the flight', () => window.trenchPage.shown.digests.length > 5, 20000);
+  if (await page.evaluate(() => window.trenchPage.board !== null)) fail('?flight-only would send to the board');
+  console.log('?flight-only: no board');
+  await page.close();
+
   page = await openPage(browser, 'file://' + path.join(pageDir, 'index.html'), {waitForGame: false});
   await says(page, 'opened from file://', /opened as a file.*web server/);
   await page.close();
