@@ -371,6 +371,15 @@
       act();
     });
   }
+  // Esc on one of the page's controls gives the keys back to the game (and never reaches
+  // it: the game would end the flight). The focus goes to the picture, so that Tab starts
+  // again from there. Before the game's own listener, which is the window's too.
+  window.addEventListener('keydown', (event) => {
+    if (event.key !== 'Escape' || page.panelOpen() || !page.keysForPage()) return;
+    event.preventDefault();
+    event.stopImmediatePropagation();
+    document.getElementById('screen-box').focus();
+  }, true);
   button('full-screen', () => page.toggleFullScreen());
   button('download-scores', async () => {
     const bytes = page.files.memory.get('scores.txt') ||

@@ -21,6 +21,9 @@ const boxOf = (page, selector) => page.$eval(selector, (element) => {
 });
 const centre = (box) => [box.x + box.width / 2, box.y + box.height / 2];
 const tapeOf = async (page) => Buffer.from(await memoryFile(page, 'trench.tape') || []).toString('latin1');
+// The characters a tape's strokes typed, in order.
+const typedOn = (tape) => tape.split('\n').filter((line) => /^\d/.test(line))
+  .map((line) => [...line.matchAll(/"([^"]*)"/g)].map((m) => m[1]).join('')).join('');
 const count = (tape, name) => tape.split('\n').filter((line) => new RegExp(`^\\d+ (.* )?${name}( |$)`).test(line)).length;
 
 async function byTouch(browser, origin) {
@@ -42,8 +45,7 @@ async function byTouch(browser, origin) {
   const [ex, ey] = centre(await boxOf(page, '[data-code="Enter"]'));
   await page.touchscreen.tap(ex, ey);
   await until(page, 'flight frames', () => window.trenchPage.shown.digests.length > 20, 20000);
-  const typed = (await tapeOf(page)).split('\n').filter((line) => /^\d/.test(line))
-    .map((line) => [...line.matchAll(/"([^"]*)"/g)].map((m) => m[1]).join('')).join('');
+  const typed = typedOn(await tapeOf(page));
   if (typed !== 'Tia') fail(`the composed word reached the game as "${typed}"`);
   console.log('touch: a composed word (T, Ti, Tia) typed "Tia" once');
 
@@ -113,7 +115,19 @@ async function byKeyboard(browser, origin) {
   await until(page, 'the title', () => window.trenchPage.frames.time > 0, 10000);
   const role = await page.$eval('#screen', (c) => [c.getAttribute('role'), c.getAttribute('aria-label')]);
   if (role[0] !== 'img' || !/the title/.test(role[1])) fail('the canvas: ' + role);
-  await page.keyboard.type('Kb', {delay: 60});
+  // At the title Tab is the name's, but Shift+Tab reaches the page's buttons, and Esc
+  // there gives the keys back to the game without clearing the name.
+  await page.keyboard.type('K', {delay: 60});
+  await page.keyboard.down('Shift');
+  await page.keyboard.press('Tab');
+  await page.keyboard.up('Shift');
+  const backTab = await page.evaluate(() => document.activeElement.id);
+  if (!/^(full-screen|open-settings|download-scores|download-tape)$/.test(backTab)) {
+    fail('Shift+Tab at the title went to ' + (backTab || 'no control'));
+  }
+  await page.keyboard.press('Escape');
+  if (await page.evaluate(() => document.activeElement.id !== 'screen-box')) fail('Esc kept the button focused');
+  await page.keyboard.type('b', {delay: 60});
   await page.keyboard.press('Enter');
   await until(page, 'flight frames', () => window.trenchPage.shown.digests.length > 20, 20000);
   await until(page, 'the label of the flight', () =>
@@ -138,9 +152,11 @@ async function byKeyboard(browser, origin) {
   await sleep(300);
   if (downloads.length !== 2) fail('Enter and Space on the focused button downloaded ' + downloads);
   const tape = await tapeOf(page);
+  if (typedOn(tape) !== 'Kb') fail(`the name typed around Shift+Tab and Esc reached the game as "${typedOn(tape)}"`);
   const strokesSince = tape.slice(before.length).split('\n').filter((line) => /^\d/.test(line));
   if (strokesSince.length > 0) fail('the game heard the keys of the button: ' + strokesSince);
-  console.log(`keyboard: Tab reaches ${tabs.join(', ')}; Enter and Space press a button, unheard by ` +
+  console.log(`keyboard: Shift+Tab at the title reaches ${backTab}, Esc gives the keys back; ` +
+              `Tab in the flight reaches ${tabs.join(', ')}; Enter and Space press a button, unheard by ` +
               'the game; the canvas is an image labelled with what it shows');
   await page.close();
 }

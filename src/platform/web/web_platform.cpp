@@ -191,8 +191,10 @@ int WebPlatform::on_resize(int, const void*, void* self) {
 }
 
 bool WebPlatform::key_down(const EmscriptenKeyboardEvent& event) {
-  // Tab moves between the page's controls unless a line is being typed, which takes it.
-  if (page_keeps_keys() != 0 || (std::string_view(event.code) == "Tab" && !input_.typing_line())) {
+  // Tab moves between the page's controls unless a line is being typed, which takes it;
+  // Shift+Tab always does, so that the keyboard reaches them from the title as well.
+  const bool tab = std::string_view(event.code) == "Tab";
+  if (page_keeps_keys() != 0 || (tab && (event.shiftKey != 0 || !input_.typing_line()))) {
     return true;
   }
   speaker_.start_sound();  // a key press is a gesture: from now on the page may sound
