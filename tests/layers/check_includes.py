@@ -47,7 +47,7 @@ LAYERS = {
                'platform/native', 'platform/picture', 'platform/png', 'platform/tapes'},
     'submit': {'devices', 'flight', 'platform', 'platform/files', 'platform/native',
                'platform/tapes'},
-    'board': {'runner', 'app', 'devices', 'flight', 'front', 'platform', 'platform/files',
+    'board': {'app', 'devices', 'flight', 'front', 'platform', 'platform/files',
               'platform/headless', 'platform/input', 'platform/native', 'platform/tapes'},
 }
 LAYERS['programs'] = set(LAYERS)  # every program's entry may wire any layer
