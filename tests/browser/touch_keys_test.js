@@ -2,16 +2,18 @@
 // device keyboard's suggestions (T, Ti, Tia, then "Tia" committed) types its letters once;
 // a finger slid from Left onto Right steers right; a drag over the play area scrolls
 // nothing and a pinch cannot zoom it (touch-action none); notes never move the picture;
-// full screen holds the picture and its buttons; at the keyboard, Tab reaches the page's
-// buttons once no line is being typed, Enter and Space press them and the game hears
+// full screen holds the picture and its buttons; at the keyboard, Shift+Tab reaches the
+// page's buttons from the title and Esc gives the keys back, Tab reaches them once no line
+// is being typed, Enter and Space press them and the game hears
 // neither, and the canvas has a role and a live label. Run by
-// tests/e2e/browser_touch_keys.sh:
-//   node touch_keys_test.js PAGE_DIR WORK_DIR
+// tests/e2e/browser_touch_keys.sh, and for the keyboard alone in Firefox by
+// browser_touch_keys_firefox.sh:
+//   node touch_keys_test.js PAGE_DIR WORK_DIR [firefox]
 'use strict';
 
-const {fail, sleep, serve, launch, openPage, until, memoryFile, shot} = require('./harness');
+const {fail, sleep, serve, launch, launchFirefox, openPage, until, memoryFile, shot} = require('./harness');
 
-const [pageDir, workDir] = process.argv.slice(2);
+const [pageDir, workDir, browserName] = process.argv.slice(2);
 const phone = {width: 844, height: 390, deviceScaleFactor: 2, isMobile: true, hasTouch: true,
                isLandscape: true};
 
@@ -142,14 +144,14 @@ async function byKeyboard(browser, origin) {
   }
   while (await page.evaluate(() => document.activeElement.id) !== 'download-tape') await page.keyboard.press('Tab');
   const before = await tapeOf(page);
-  const downloads = [];
-  await page.exposeFunction('downloaded', (name) => downloads.push(name));
   await page.evaluate(() => {
-    HTMLAnchorElement.prototype.click = function () { window.downloaded(this.download); };
+    window.downloads = [];
+    HTMLAnchorElement.prototype.click = function () { window.downloads.push(this.download); };
   });
   await page.keyboard.press('Enter');
-  await page.keyboard.press('Space');
+  await page.keyboard.press(' ');
   await sleep(300);
+  const downloads = await page.evaluate(() => window.downloads);
   if (downloads.length !== 2) fail('Enter and Space on the focused button downloaded ' + downloads);
   const tape = await tapeOf(page);
   if (typedOn(tape) !== 'Kb') fail(`the name typed around Shift+Tab and Esc reached the game as "${typedOn(tape)}"`);
@@ -164,9 +166,10 @@ async function byKeyboard(browser, origin) {
 (async () => {
   const server = await serve(pageDir, workDir);
   const origin = `http://127.0.0.1:${server.address().port}`;
-  const browser = await launch(workDir);
+  const browser = browserName === 'firefox' ? await launchFirefox(workDir) : await launch(workDir);
   try {
-    await byTouch(browser, origin);
+    // (Puppeteer drives no touch screen in Firefox: the keyboard only there.)
+    if (browserName !== 'firefox') await byTouch(browser, origin);
     await byKeyboard(browser, origin);
   } finally {
     await browser.close();
