@@ -2,8 +2,9 @@
 // (and, on a phone, by touch), it shows the game's settings as the game has them,
 // refuses a line the desktop refuses with the desktop's own message, and keeps the lines
 // (a line of keys keeps the controller's inputs, as the settings file's does)
-// it saves in the browser: the game starts again with them (W steers up, the volume,
-// reduced flashing). Run by tests/e2e/browser_settings.sh:
+// it saves in the browser: the game starts again with them (W steers up, the volume
+// scales the output's level, reduced flashing); the mute key at the title silences it,
+// types nothing and is remembered. Run by tests/e2e/browser_settings.sh:
 //   node settings_test.js PAGE_DIR WORK_DIR BUILD_DIR
 'use strict';
 
@@ -42,6 +43,7 @@ const focusedName = (page) => page.evaluate(() => document.activeElement.name ||
 async function byKeyboard(browser, origin) {
   const page = await openPage(browser, origin + '/');
   await ready(page);
+  const fullGain = await page.evaluate(() => window.trenchPage.audio.gain);
   await page.focus('#open-settings');
   await page.keyboard.press('Enter');
   await until(page, 'the panel open', () => document.getElementById('settings-panel').open, 5000);
@@ -89,6 +91,20 @@ async function byKeyboard(browser, origin) {
   }
   const kept = await page.evaluate(() => localStorage.getItem('trench settings'));
   console.log('keyboard: saved and started again with ' + kept);
+  // The volume scales the output's level; the mute key at the title silences it, types
+  // nothing into the name, and is remembered for the next load.
+  const gains = [await page.evaluate(() => window.trenchPage.audio.gain)];
+  await page.keyboard.press('F9');
+  await sleep(200);
+  gains.push(await page.evaluate(() => window.trenchPage.audio.gain));
+  await page.reload();
+  await ready(page);
+  gains.push(await page.evaluate(() => window.trenchPage.audio.gain));
+  if (Math.abs(gains[0] / fullGain - 0.9) > 1e-9 || gains[1] !== 0 || gains[2] !== 0 ||
+      !/"mute":"yes"/.test(await page.evaluate(() => localStorage.getItem('trench settings')))) {
+    fail(`the output's levels: ${fullGain} at 100, then ${gains} (volume 90, muted, reloaded)`);
+  }
+  console.log(`keyboard: the level ${fullGain} at volume 100, ${gains[0]} at 90, 0 muted by F9 and after a reload`);
   await page.keyboard.type('Al', {delay: 60});
   await page.keyboard.press('Enter');
   await until(page, 'flight frames', () => window.trenchPage.shown.digests.length > 20, 20000);
@@ -100,6 +116,8 @@ async function byKeyboard(browser, origin) {
   const flown = Buffer.from(await memoryFile(page, 'trench.tape')).toString('latin1');
   const ups = flown.split('\n').filter((line) => /^\d+ (.* )?up( |$)/.test(line)).length;
   if (ups < 3) fail(`W gave ${ups} ups:\n${flown}`);
+  const named = flown.split('\n').filter((line) => /^0 /.test(line)).map((line) => line.slice(2)).join(' ');
+  if (named !== '"A" "l" enter') fail('the title heard more than "Al" and Enter around the mute key:\n' + flown);
   console.log(`keyboard: W steers up (${ups} ups on the tape), as the saved line says`);
   await page.close();
 }
