@@ -30,7 +30,9 @@ void remove_abandoned_copies(const std::filesystem::path& data,
     const std::string name = entry->path().filename().string();
     std::error_code ignored;
     for (const std::string_view game_file : game_files) {
-      const std::string prefix = "." + std::string(game_file) + ".";
+      // Built up in place: MinGW's GCC 12 warns falsely (-Wrestrict) on "." + string.
+      std::string prefix(1, '.');
+      prefix.append(game_file).push_back('.');
       if (name.starts_with(prefix) && name.size() == prefix.size() + unique_letters &&
           entry->symlink_status(ignored).type() == fs::file_type::regular &&
           entry->last_write_time(ignored) < old) {
