@@ -4,6 +4,9 @@
 # screenshot; a game flown there to its end leaves a table that the desktop's
 # trench-headless makes again from the game's last.tape, and trench-submit.exe sends that
 # tape to the desktop's score board on loopback, which replays it to the same game.
+# The game runs as the user Zoë, with no --data-dir: its folders are the ones Windows
+# gives, C:\users\Zoë\AppData\{Local,Roaming}\trench, the defaults come from beside
+# trench.exe, and the tape goes to trench-submit.exe by that name on its command line.
 # Skipped (77) without Xvfb, xdotool and ImageMagick, or without a desktop build.
 set -euo pipefail
 windows_dir=$(cd "$1" && pwd)
@@ -20,6 +23,7 @@ finish() {
   [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
   [ -n "$board_pid" ] && kill "$board_pid" 2>/dev/null
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  [ "${WINEPREFIX:-}" = "$work/wine" ] && wineserver -k 2>/dev/null
   wait 2>/dev/null || true
   rm -rf "$work"
 }
@@ -40,9 +44,14 @@ export DISPLAY=:$(head -n 1 display.txt)
 # colours PICTURE: how many colours a screenshot holds.
 colours() { convert "$1" -format '%k' info:; }
 
-mkdir data
-"$source_dir/scripts/windows.d/wine-run" "$libraries" "$windows_dir/trench.exe" \
-  --data-dir "Z:${work//\//\\}\\data" > stdout.txt 2> stderr.txt &
+# A wine prefix of its own, made for the user Zoë (wine names the profile after USER).
+export USER=Zoë LOGNAME=Zoë
+source "$source_dir/scripts/windows.d/wine.bash"
+use_wine_prefix "$work/wine" "$libraries/bin"
+profile=$WINEPREFIX/drive_c/users/Zoë/AppData
+[ -d "$profile" ] || fail "wine made no profile for Zoë: $(ls "$WINEPREFIX/drive_c/users")"
+ln -s "$profile/Local/trench" data
+wine "$windows_dir/trench.exe" > stdout.txt 2> stderr.txt &
 game_pid=$!
 window=
 for _ in $(seq 300); do
@@ -54,15 +63,21 @@ done
 sleep 2  # the title picture leaves in under half a second
 import -window root title.png
 [ "$(colours title.png)" -ge 8 ] || fail "the title shows $(colours title.png) colours"
+for file in ql.pic scores.txt; do
+  cmp -s "data/$file" "$windows_dir/$file" || fail "no $file from beside trench.exe in Zoë's folder"
+done
 
 xdotool windowfocus --sync "$window" 2>/dev/null || true
 xdotool type --delay 50 "Wine"
 xdotool key Return
 sleep 2
-xdotool key F12
+xdotool key F12 F9  # F9's mute is remembered in the settings file
 for _ in $(seq 50); do [ -f data/trench-0001.png ] && break; sleep 0.1; done
 [ -f data/trench-0001.png ] || fail "F12 saved no screenshot"
 [ "$(identify -format '%wx%h' data/trench-0001.png)" = 320x200 ] || fail "the screenshot is not 320x200"
+for _ in $(seq 50); do [ -f "$profile/Roaming/trench/trench.conf" ] && break; sleep 0.1; done
+tr -d '\r' < "$profile/Roaming/trench/trench.conf" 2>/dev/null | grep -qx 'mute = yes' ||
+  fail "F9's mute is not in Zoë's settings file"
 
 # Held against the left wall, the shield runs out: the game over writes the table.
 cp data/scores.txt scores.before
@@ -92,8 +107,8 @@ for _ in $(seq 200); do
   sleep 0.05
 done
 [ -n "$board_url" ] || fail "the board did not start: $(cat board.log)"
-"$source_dir/scripts/windows.d/wine-run" "$libraries" "$windows_dir/trench-submit.exe" \
-  "Z:${work//\//\\}\\data\\last.tape" "$board_url" > submitted.txt 2>&1 ||
+wine "$windows_dir/trench-submit.exe" 'C:\users\Zoë\AppData\Local\trench\last.tape' \
+  "$board_url" > submitted.txt 2>&1 ||
   fail "trench-submit.exe: $(cat submitted.txt)"
 grep -q "$score.*Wine" submitted.txt || fail "the board did not rank Wine's $score: $(cat submitted.txt)"
 echo "trench-submit.exe sent the tape; the board answered: $(tr -d '\r' < submitted.txt | head -n 1)"
