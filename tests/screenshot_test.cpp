@@ -57,12 +57,17 @@ TEST(Screenshot, AFolderThatTakesNoFileSaysWhy) {
   const fs::path not_a_folder = temp.path / "a-file";
   std::ofstream(not_a_folder) << "x";
   const std::vector<std::uint8_t> page(320 * 200);
+#ifdef _WIN32
+  const std::string why = "No such file or directory";  // Windows finds no such path
+#else
+  const std::string why = "Not a directory";
+#endif
   try {
     save_screenshot(not_a_folder, page, 320, 200, devices::default_palette);
     ADD_FAILURE() << "saved into a file";
   } catch (const std::runtime_error& error) {
     EXPECT_EQ(std::string(error.what()),
-              "cannot write " + (not_a_folder / "trench-0001.png").string() + ": Not a directory");
+              "cannot write " + (not_a_folder / "trench-0001.png").string() + ": " + why);
   }
 }
 
