@@ -89,6 +89,11 @@ replay() {
     head -n 20 "$name.diff"
     exit 1
   fi
+  # The score table left behind, and whether the game wrote a new one.
+  if [ -f "$name/desktop/scores.txt" ]; then
+    tables=$((tables + 1))
+    cmp -s "$name/desktop/scores.txt" "inputs/${scores:-scores.txt}" || new_tables=$((new_tables + 1))
+  fi
   local frames=0 dumps=0 pictures=0
   [ -f "$name/desktop/trace.jsonl" ] && frames=$(grep -c '"flight"' "$name/desktop/trace.jsonl" || true)
   [ -d "$name/desktop/frames" ] && dumps=$(ls "$name/desktop/frames" | wc -l)
@@ -98,6 +103,7 @@ replay() {
     "$(tail -n 1 "$name/desktop/stdout"), status $(cat "$name/desktop/status")")")
 }
 declare -A seconds
+tables=0 new_tables=0
 
 replay long --flight-only --tape long.tape --trace trace.jsonl
 replay short --flight-only --tape short.tape --trace trace.jsonl --frames frames --png pictures
@@ -111,6 +117,9 @@ scores=none replay no_scores --tape names.tape --trace trace.jsonl
 replay bad_option --frames
 [ "$(ls short/desktop/frames | wc -l)" -eq 300 ] || { echo "short: not 300 frames"; exit 1; }
 
+# The table goes to standard output and to WINDOWS_BUILD/windows-replay.txt, which
+# scripts/windows shows after the tests.
+exec > >(tee "$windows_dir/windows-replay.txt")
 echo "The same bytes under wine as on the desktop (tapes made on both sides and compared too):"
 printf '%-12s %7s %6s %5s %9s %7s %7s  %s\n' tape frames dumps PNGs bytes desktop wine end
 printf '%s\n' "${table[@]}"
@@ -122,4 +131,6 @@ for name in long short one_cycle cycles names break read_limit scores_shown no_s
   [ -d "$name/desktop/pictures" ] &&
     total_pictures=$((total_pictures + $(ls "$name/desktop/pictures" | wc -l)))
 done
-echo "${#table[@]} runs, $total_frames traced frames, $total_dumps frame dumps, $total_pictures PNGs: the same"
+tapes=$(ls inputs/*.tape | wc -l)
+echo "${#table[@]} runs of $tapes tapes, $total_frames traced frames, $total_dumps frame dumps," \
+  "$total_pictures PNGs, $tables score tables ($new_tables rewritten by the game): the same"
