@@ -76,7 +76,8 @@ enum class ImageAction : std::uint8_t { or_ = 0, and_ = 1, not_ = 2, copy = 3, x
 constexpr long coordinate_limit_px = 1L << 30;
 
 // A real coordinate as a pixel coordinate: nearest, ties to even. NaN counts as far off.
-inline long pixel_coordinate(Real value) {
+// Inlined, so that a software real's value stays in registers.
+[[gnu::always_inline]] inline long pixel_coordinate(Real value) {
   if (magnitude(value) <= coordinate_limit_px) [[likely]]
     return whole(value);
   return value > 0 ? coordinate_limit_px : -coordinate_limit_px;
@@ -84,9 +85,17 @@ inline long pixel_coordinate(Real value) {
 
 // The same for a single, rounded as a single: its nearest whole number is that of its
 // value as a Real, and the conversion is one instruction where the machine has one.
+// WebAssembly has no instruction for lrint, whose library call costs more than the rest
+// of a box, but rounds to the nearest whole single, ties to even, in one: below 2^30 in
+// magnitude that single converts to the same whole number exactly.
 inline long single_pixel_coordinate(float value) {
-  if (std::fabs(value) <= static_cast<float>(coordinate_limit_px)) [[likely]]
+  if (std::fabs(value) <= static_cast<float>(coordinate_limit_px)) [[likely]] {
+#ifdef __wasm__
+    return static_cast<long>(__builtin_nearbyintf(value));
+#else
     return std::lrint(value);
+#endif
+  }
   return value > 0 ? coordinate_limit_px : -coordinate_limit_px;
 }
 

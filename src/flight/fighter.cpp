@@ -18,8 +18,9 @@ void draw_fighter(Game& game) {
 }
 
 void plot_fighter(Game& game, float anchor_y) {
-  // Every cell of a row has the same real y = anchor_y + dy (an exact sum), so its
-  // rounding to the pixel, ties to even, is done once per row; x = anchor_x + dx is whole.
+  // Every cell of a row has the same real y = anchor_y + dy (an exact sum, so dy's two
+  // whole parts may be added first), so its rounding to the pixel, ties to even, is done
+  // once per row; x = anchor_x + dx is whole.
   // Rows go down in dy order, so where two rows round onto one screen row (anchor_y
   // halfway between two whole numbers), the lower row's cells win, as they do plotted
   // column by column from the top.
@@ -32,7 +33,7 @@ void plot_fighter(Game& game, float anchor_y) {
     // the game draws, so a check before each row stops where one before each cell would.
     keyboard.check_break();
     const FighterRow& cells = fighter_rows_of_cells[row];
-    plotter.plot_row(left_px, devices::pixel_coordinate(Real(anchor_y) + fighter_first_dy + row),
+    plotter.plot_row(left_px, devices::pixel_coordinate(Real(anchor_y) + (fighter_first_dy + row)),
                      cells.colours, cells.mask);
   }
 }
