@@ -1,7 +1,8 @@
 // ExtendedReal and SoftwareReal against the x87 on any two operands: 20 bytes make two
 // ten-byte values (made valid encodings: the leading bit set exactly when the exponent
 // is not zero), and the first 16 two doubles, which SoftwareReal keeps in its double
-// form; every operation and conversion must give the x87's bits.
+// form, and whose sum it keeps exact where a double cannot hold it; every operation and
+// conversion, of the values and of that sum, must give the x87's bits.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>

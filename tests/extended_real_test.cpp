@@ -68,6 +68,11 @@ const Case cases[] = {
     {"store_just_above_halfway", 1 + 0x1p-24L + ulp_of_one, 1 + 0x1p-23L + 0x1p-24L},
     {"store_overflows_to_infinity", 0x1.ffffffp127L, 0x1p128L},
     {"store_into_single_denormals", 0x1.8p-149L, 0x1p-150L},
+    // A double halfway between two singles plus one too small for a double sum: the
+    // x87's sum leaves the tie when the small one reaches its 64 bits, else stays on it.
+    {"stored_sum_leaves_a_tie", 1 + 0x1p-24L, 0x1p-60L},
+    {"stored_sum_stays_on_a_tie", 1 + 0x1p-24L, 0x1p-70L},
+    {"stored_sum_of_projected_values", -0x1.164cff1cc1d88p-2L, 160},
     {"whole_halves_go_to_even", 0.5L, 2.5L},
     {"whole_negative_halves", -0.5L, -3.5L},
     {"whole_just_above_a_half", 0.5L + 0x1p-64L, -(1.5L - 0x1p-63L)},
@@ -279,10 +284,19 @@ class Operands {
 
   // Two doubles at the edges of SoftwareReal's double arithmetic: sums and products
   // that need about 53 significant bits, products near both ends of the double range
-  // (where they leave it, or become denormal), and quotients that are exact, or the
-  // dividend's last bit off.
+  // (where they leave it, or become denormal), quotients that are exact, or the
+  // dividend's last bit off, and sums beyond a double of a single's halfway point and a
+  // small double, in the normal range, among single denormals and near the single's
+  // overflow.
   std::pair<long double, long double> doubles_near_exact() {
-    switch (word() % 4) {
+    switch (word() % 5) {
+      case 4: {
+        const int exponent = word() % 4 == 0   ? between(-150, -126)
+                             : word() % 3 == 0 ? 127
+                                               : between(-20, 30);
+        const int bits = std::clamp(25 - std::max(0, -126 - exponent), 1, 25);
+        return {double_of(bits, exponent), double_of(between(1, 53), exponent - between(50, 75))};
+      }
       case 0: {
         const int exponent = between(-60, 60);
         return {double_of(between(1, 53), exponent),

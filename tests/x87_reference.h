@@ -90,6 +90,7 @@ inline SoftwareReal software(long double value, bool as_double) {
 }
 
 inline std::string software_difference(long double a, long double b);
+inline std::string sum_difference(long double a, long double b, long double c);
 
 // Checks every operation and conversion of ExtendedReal on (a, b) against the x87's, and
 // of SoftwareReal with the operands in each of its forms; returns a description of the
@@ -147,6 +148,47 @@ inline std::string software_difference(long double a, long double b) {
       return where("nearest int", a_double, a_double);
     if (!same((-s).extended(), -a)) return where("negation", a_double, a_double);
     if (!same(abs(s).extended(), std::fabs(a))) return where("magnitude", a_double, a_double);
+  }
+  // Two doubles whose sum SoftwareReal keeps exactly: the sum and the difference, each
+  // with both operands.
+  if (static_cast<double>(a) == a && static_cast<double>(b) == b) {
+    for (const long double c : {a, b}) {
+      if (std::string d = sum_difference(a, b, c); !d.empty()) return d;
+      if (std::string d = sum_difference(a, -b, c); !d.empty()) return d;
+    }
+  }
+  return {};
+}
+
+// The sum of two doubles as SoftwareReal computes it, against the x87's sum: the value,
+// its store, its whole numbers, its sign changes, and every operation and comparison
+// with c in each of its forms, either way round.
+inline std::string sum_difference(long double a, long double b, long double c) {
+  const SoftwareReal sum = software(a, true) + software(b, true);
+  const long double hard = a + b;
+  const auto where = [&](const char* what) {
+    return std::string(what) + " of the sum of " + bits(a) + " and " + bits(b) + " (x87 " +
+           bits(hard) + ")";
+  };
+  if (!same(sum.extended(), hard)) return where("value");
+  if (!same(sum.to_float(), static_cast<float>(hard))) return where("to float");
+  if (sum.to_nearest_whole<long>() != std::lrint(hard)) return where("nearest long");
+  if (!same((-sum).extended(), -hard)) return where("negation");
+  if (!same(abs(sum).extended(), std::fabs(hard))) return where("magnitude");
+  if (!same((-sum).to_float(), static_cast<float>(-hard))) return where("negation to float");
+  for (const bool c_double : {true, false}) {
+    const SoftwareReal other = software(c, c_double);
+    const SoftwareReal results[] = {sum + other, sum - other, sum * other, sum / other,
+                                    other + sum, other - sum, other * sum, other / sum};
+    const long double expected[] = {hard + c, hard - c, hard * c, hard / c,
+                                    c + hard, c - hard, c * hard, c / hard};
+    for (int i = 0; i < 8; ++i) {
+      if (!same(results[i].extended(), expected[i]))
+        return where(operations[i % 4].name) + (i < 4 ? " with " : " after ") + bits(c);
+    }
+    if (comparisons(sum, other) != comparisons(hard, c) ||
+        comparisons(other, sum) != comparisons(c, hard))
+      return where("comparisons") + " with " + bits(c);
   }
   return {};
 }
