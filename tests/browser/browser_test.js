@@ -4,16 +4,17 @@
 // its score table as IndexedDB held them).
 //   node browser_test.js PAGE_DIR WORK_DIR
 // Checks, in order: a tape replayed in the page shows the same pictures as the frame
-// dumps, at 30 frames a second; a whole cycle played with key events keeps its score table
-// in IndexedDB across a reload, a held key repeats, and sound starts with the first key;
-// the page plays on where the browser has no Web Audio, and F11 shows it full screen; a
-// binding in the address works; key presses never make a frame late; and the page left
-// pauses the game.
+// dumps, at 30 frames a second, and with reduced flashing those dumped with it; a whole
+// cycle played with key events keeps its score table in IndexedDB across a reload, a
+// held key repeats, and sound starts with the first key; the page plays on where the
+// browser has no Web Audio, and F11 shows it full screen; a binding in the address
+// works; key presses never make a frame late; and the page left pauses the game.
 'use strict';
 
 const fs = require('fs');
 const path = require('path');
-const {fail, sleep, digest, serve, launch, openPage: open, until, storedScores, shot: shotIn} =
+const {fail, sleep, digest, serve, launch, openPage: open, until, storedScores, shot: shotIn,
+       frameDigests} =
   require('./harness');
 
 const [pageDir, workDir] = process.argv.slice(2);
@@ -97,6 +98,26 @@ async function replayedPictures(browser, origin) {
               `from ${slotMs.toFixed(1)} ms (worst ${worst.toFixed(2)} ms); the machine's timers came ` +
               `${timersLate.toFixed(2)} ms late at the 99th percentile, so ${allowed.toFixed(2)} ms is allowed`);
   if (p99 > allowed) fail(`frame intervals stray ${p99.toFixed(2)} ms at the 99th percentile`);
+}
+
+// With reduced flashing the page shows what trench-headless --reduce-flashing dumps, and
+// not what it dumps without (the trench's light blue drawn blue).
+async function steadyPictures(browser, origin) {
+  const page = await openPage(browser, origin + '/?reduce-flashing=yes&tape=/work/replay.tape');
+  await until(page, 'the replay to end', () => window.trenchPage.ended !== null, 90000);
+  const shown = await page.evaluate(() => window.trenchPage.shown.digests);
+  await page.close();
+  const expected = frameDigests(path.join(workDir, 'frames-steady'));
+  const asDrawn = frameDigests(path.join(workDir, 'frames'));
+  const first = shown.findIndex((d, i) => d !== expected[i]);
+  if (shown.length !== expected.length || first >= 0) {
+    fail(`with reduced flashing the page showed ${shown.length} frames, frame ${first} unlike the ` +
+         `${expected.length} of the headless runner's`);
+  }
+  const steadied = expected.filter((d, i) => d !== asDrawn[i]).length;
+  if (steadied === 0) fail('reduced flashing changed no frame of the replay');
+  console.log(`reduced flashing: all ${shown.length} pictures equal the headless runner's, ` +
+              `${steadied} of them unlike the frames as drawn`);
 }
 
 // A whole cycle at the keyboard: name, flight, high-score screen, back to the title.
@@ -284,6 +305,7 @@ async function reboundKeys(browser, origin) {
   const browser = await launch(workDir);
   try {
     await replayedPictures(browser, origin);
+    await steadyPictures(browser, origin);
     await playedCycle(browser, origin);
     await withoutAudio(browser, origin);
     await reboundKeys(browser, origin);

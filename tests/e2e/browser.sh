@@ -2,7 +2,7 @@
 # The game's page (TRENCH_WEB_BUILD_DIR, default build-web, made by scripts/test) in
 # Debian's chromium, headless, driven by tests/browser/browser_test.js: a replayed tape
 # shows the headless runner's frame dumps picture for picture, paced at 30 frames a
-# second; a whole cycle played with key events leaves a score table in IndexedDB that
+# second, and with ?reduce-flashing=yes its --reduce-flashing dumps; a whole cycle played with key events leaves a score table in IndexedDB that
 # survives a reload and equals, byte for byte, the one its recorded tape makes headless;
 # sound starts with the first key; the page plays without Web Audio. Also: the .wasm and
 # .js of the page together hold at most 1 MB. Skipped (77) without the page's build.
@@ -24,7 +24,8 @@ cat > replay.tape <<'TAPE'
 TAPE
 mkdir headless_replay
 (cd headless_replay && cp ../ql.pic ../scores.txt . &&
-  "$build_dir/trench-headless" --tape ../replay.tape --frames ../frames > /dev/null)
+  "$build_dir/trench-headless" --tape ../replay.tape --frames ../frames > /dev/null &&
+  "$build_dir/trench-headless" --tape ../replay.tape --reduce-flashing --frames ../frames-steady > /dev/null)
 
 node "$source_dir/tests/browser/browser_test.js" "$page_dir" "$work"
 [ -n "${TRENCH_BROWSER_SHOTS:-}" ] && mkdir -p "$TRENCH_BROWSER_SHOTS" && cp ./*.png "$TRENCH_BROWSER_SHOTS/"
