@@ -40,10 +40,10 @@ shipped_build=(-DCMAKE_BUILD_TYPE=Release)
 # The Windows build (scripts/windows): MinGW-w64 with POSIX threads, wine to run what it
 # builds, NSIS for the installer; dpkg-dev unpacks Debian's source packages of the
 # libraries, and GoogleTest's and nlohmann-json's packages bring their sources and headers;
-# the window test's virtual X server, keys and screenshots.
+# the window test's virtual X server, keys, window list and screenshots.
 windows_packages=(cmake ninja-build pkg-config g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix
                   mingw-w64-tools libz-mingw-w64-dev wine wine64 nsis dpkg-dev zip unzip
-                  libgtest-dev nlohmann-json3-dev xvfb xdotool imagemagick)
+                  libgtest-dev nlohmann-json3-dev xvfb xdotool x11-utils imagemagick)
 
 ensure_packages() {
   local missing=()

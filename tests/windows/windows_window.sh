@@ -7,13 +7,15 @@
 # The game runs as the user Zoë, with no --data-dir: its folders are the ones Windows
 # gives, C:\users\Zoë\AppData\{Local,Roaming}\trench, the defaults come from beside
 # trench.exe, and the tape goes to trench-submit.exe by that name on its command line.
-# Skipped (77) without Xvfb, xdotool and ImageMagick, or without a desktop build.
+# First, a start that fails says why on standard error, or in a message box when started
+# as from the desktop.
+# Skipped (77) without Xvfb, xdotool, xwininfo and ImageMagick, or without a desktop build.
 set -euo pipefail
 windows_dir=$(cd "$1" && pwd)
 source_dir=$(cd "$2" && pwd)
 libraries=$3
 desktop_dir=${4:-$source_dir/build}
-for tool in Xvfb xdotool import convert; do
+for tool in Xvfb xdotool xwininfo import convert; do
   command -v "$tool" >/dev/null || { echo "SKIP: no $tool"; exit 77; }
 done
 [ -x "$desktop_dir/trench-headless" ] || { echo "SKIP: no desktop build in $desktop_dir"; exit 77; }
@@ -51,6 +53,35 @@ use_wine_prefix "$work/wine" "$libraries/bin"
 profile=$WINEPREFIX/drive_c/users/Zoë/AppData
 [ -d "$profile" ] || fail "wine made no profile for Zoë: $(ls "$WINEPREFIX/drive_c/users")"
 ln -s "$profile/Local/trench" data
+
+# A start that fails: from a console it says why on standard error and ends at once;
+# started as from the desktop (no standard handles) it says so in a message box, and
+# ends once that is closed.
+touch not-a-folder
+bad_folder=Z:${work//\//\\}\\not-a-folder
+status=0
+wine "$windows_dir/trench.exe" --data-dir "$bad_folder" > stdout.txt 2> stderr.txt || status=$?
+[ "$status" = 1 ] || fail "a game folder that is a file: status $status, expected 1"
+grep -q '^trench: cannot play in .*not-a-folder' stderr.txt || fail "stderr does not say why"
+(status=0
+  wine start /wait /unix "$windows_dir/trench.exe" --data-dir "$bad_folder" > /dev/null 2>&1 ||
+    status=$?
+  echo "$status" > box-status.txt) &
+box=
+for _ in $(seq 300); do
+  box=$(xwininfo -root -children | sed -n 's/^ *\(0x[0-9a-f]*\) "trench".*/\1/p' | head -n 1)
+  [ -n "$box" ] && break
+  sleep 0.1
+done
+[ -n "$box" ] || fail "no message box from trench.exe started as from the desktop"
+sleep 0.5
+[ -f box-status.txt ] && fail "trench.exe ended before its message box was closed"
+xdotool windowfocus --sync "$box" 2>/dev/null || true
+xdotool key Return
+for _ in $(seq 100); do [ -f box-status.txt ] && break; sleep 0.1; done
+[ "$(cat box-status.txt 2>/dev/null)" = 1 ] ||
+  fail "after the message box: status $(cat box-status.txt 2>/dev/null), expected 1"
+
 wine "$windows_dir/trench.exe" > stdout.txt 2> stderr.txt &
 game_pid=$!
 window=
