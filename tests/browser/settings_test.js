@@ -4,14 +4,16 @@
 // (a line of keys keeps the controller's inputs, as the settings file's does)
 // it saves in the browser: the game starts again with them (W steers up, the volume
 // scales the output's level, reduced flashing); the mute key at the title silences it,
-// types nothing and is remembered. Run by tests/e2e/browser_settings.sh:
+// types nothing and is remembered; the game flown with reduced flashing replays to the
+// same table without it. Run by tests/e2e/browser_settings.sh:
 //   node settings_test.js PAGE_DIR WORK_DIR BUILD_DIR
 'use strict';
 
 const fs = require('fs');
 const path = require('path');
 const {execFileSync} = require('child_process');
-const {fail, sleep, serve, launch, openPage, until, memoryFile, shot} = require('./harness');
+const {fail, sleep, serve, launch, openPage, until, memoryFile, shot, storedScores, runHeadless} =
+  require('./harness');
 
 const [pageDir, workDir, buildDir] = process.argv.slice(2);
 const phone = {width: 844, height: 390, deviceScaleFactor: 2, isMobile: true, hasTouch: true,
@@ -119,6 +121,23 @@ async function byKeyboard(browser, origin) {
   const named = flown.split('\n').filter((line) => /^0 /.test(line)).map((line) => line.slice(2)).join(' ');
   if (named !== '"A" "l" enter') fail('the title heard more than "Al" and Enter around the mute key:\n' + flown);
   console.log(`keyboard: W steers up (${ups} ups on the tape), as the saved line says`);
+
+  // Reduced flashing changes only what is shown: the game flown with it, replayed by the
+  // desktop's runner without it, makes the same table.
+  await until(page, 'the score table in IndexedDB', async () =>
+    (await window.trenchPage.files.get('scores.txt')) !== null, 90000);
+  await sleep(300);
+  fs.writeFileSync(path.join(workDir, 'steady.tape'), Buffer.from(await memoryFile(page, 'trench.tape')));
+  const scores = Buffer.from(await storedScores(page));
+  const replay = runHeadless(buildDir, workDir, 'steady-native', ['--tape', path.join(workDir, 'steady.tape')]);
+  if (Buffer.compare(fs.readFileSync(path.join(workDir, 'scores.txt')), scores) === 0) {
+    fail('the game flown with reduced flashing left the default table');
+  }
+  if (Buffer.compare(fs.readFileSync(path.join(replay.dir, 'scores.txt')), scores) !== 0) {
+    fail('the game flown with reduced flashing, replayed without it, makes another table');
+  }
+  console.log(`keyboard: the game flown with reduced flashing replays without it (${replay.end}) ` +
+              'to the same table');
   await page.close();
 }
 
