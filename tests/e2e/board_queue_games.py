@@ -33,19 +33,24 @@ def games_in(tape):
     return len(re.findall(r"^\d+ enter$", tape, re.M))
 
 
-def pad_script(games, steer=False):
-    """Flies `games` games one after the other; `steer` taps left in every flight, so
-    that these tapes differ from the unsteered ones."""
+def pad_script(games, taps=0, later_ms=0):
+    """Flies `games` games one after the other, from `later_ms` on; `taps` taps of left
+    at the start of each flight mark the tapes of this game apart from the others'."""
     lines = []
     for game in range(games):
-        start = 200 + game * CYCLE_MS
+        start = 200 + later_ms + game * CYCLE_MS
         lines += ["%d press a" % start, "%d release a" % (start + 100)]
-        if steer:
-            lines += ["%d press dpleft" % (start + 250), "%d release dpleft" % (start + 300)]
+        for tap in range(taps):
+            lines += ["%d press dpleft" % (start + 150 + tap * 30),
+                      "%d release dpleft" % (start + 160 + tap * 30)]
         if game + 1 < games:
             end = start + CYCLE_MS - 500
             lines += ["%d press b" % end, "%d release b" % (end + 100)]
     return "\n".join(lines) + "\n"
+
+
+def taps_in(tape):
+    return len(re.findall(r"^\d+ left$", tape, re.M))
 
 
 class Game:
@@ -139,35 +144,28 @@ check(any(games_in(t) == 3 for t in sent),
       "after the kill, the next start sent %s, not the three games" % [games_in(t) for t in sent])
 start_folder_empty(here)
 
-# 2. Two games in one folder at once against a board that is slow and busy every other
-#    time: each sends the other's waiting tapes too, and neither game's last tape is
-#    lost (removed after sending the other's older one); a later start sends what waits.
+# 2. Three games in one folder at once, their game overs 1.2 s apart, against a board that
+#    takes 2 s an answer: each sends the others' waiting tapes too, and no game's last
+#    tape is lost (removed after sending another game's older one, while the game that
+#    wrote it sends someone else's); a later start sends what waits.
 data = game_folder("shared")
-board = StandInBoard("flaky")
-board.hold_s = 0.5
-games = [Game("shared-%d" % n, data, board.url, pad_script(3, steer=n == 1), here)
-         for n in range(2)]
+board = StandInBoard("hold", hold_s=2)
+games = [Game("shared-%d" % n, data, board.url, pad_script(3, taps=n, later_ms=1200 * n), here)
+         for n in range(3)]
 
 
-def flown_by(n, tapes):
-    return [t for t in tapes if (" left" in t) == (n == 1)]
+def last_tapes(tapes):
+    """The games whose tape of all three flights is among `tapes`."""
+    return {taps_in(t) // 3 for t in tapes if games_in(t) == 3 and taps_in(t) % 3 == 0}
 
 
-def both_sent_or_waiting():
-    tapes = board.received() + list(queued(data).values())
-    return all(any(games_in(t) == 3 for t in flown_by(n, tapes)) for n in range(2))
-
-
-wait_until(both_sent_or_waiting, 40)
+wait_until(lambda: last_tapes(board.received() + list(queued(data).values())) == {0, 1, 2}, 40)
 for g in games:
     g.end()
 board.close()
-sent = board.received() + flush(data)
-for n in range(2):
-    steered = flown_by(n, sent)
-    check(any(games_in(t) == 3 for t in steered),
-          "two games in one folder: game %d's tape of three games never reached the board"
-          " (it sent %s)" % (n, sorted(games_in(t) for t in steered)))
+kept = last_tapes(board.received() + flush(data))
+check(kept == {0, 1, 2}, "three games in one folder: the last tapes of games %s never reached "
+      "the board" % sorted({0, 1, 2} - kept))
 start_folder_empty(here)
 
 # 3. Neither a link nor a file that is no tape is sent from the queue, nor is a queue
@@ -220,5 +218,5 @@ start_folder_empty(here)
 
 if failures:
     sys.exit(1)
-print("PASS (queued at once in the game's folder with a tape on its way; two games in one "
+print("PASS (queued at once in the game's folder with a tape on its way; three games in one "
       "folder kept each other's tapes; no link or other file sent; a proxy's 413 kept it)")

@@ -4,7 +4,6 @@ answers as its mode says, a mode that the test may change at any moment:
 
   ok         201 with one entry, as the board answers a tape with a new game
   hold       the same, after `hold_s` seconds (a slow board, or one that never answers)
-  flaky      every other tape 503 in the board's JSON, as a busy board answers
   proxy413   nginx's HTML page for a body over its limit, which says nothing of the tape
   refuse     422 in the board's JSON: the board will never take this tape
 """
@@ -43,9 +42,6 @@ class StandInBoard:
                     self.answer(413, "text/html", NGINX_413)
                 elif mode == "refuse":
                     self.answer(422, "application/json", b'{"error":"the tape finishes no game"}')
-                elif mode == "flaky" and count % 2 == 0:
-                    self.answer(503, "application/json",
-                                b'{"error":"the board is busy; try again in a moment"}')
                 else:
                     entry = {"name": "Pilot", "score": len(body), "rank": 1}
                     self.answer(201, "application/json",
