@@ -20,17 +20,6 @@ constexpr int widest_plain_exponent = 7;                // |e| <= 7 in the plain
 // exactly and no rounding can reach the eighth digit.
 constexpr int exact_float_precision = 111;
 
-// A whole number 0 < v < 10^7 in plain form: its own digits.
-void append_whole(std::string& out, std::int32_t v) {
-  std::array<char, 8> digits{};
-  int n = 0;
-  while (v > 0) {
-    digits[n++] = static_cast<char>('0' + v % 10);
-    v /= 10;
-  }
-  while (n > 0) out += digits[--n];
-}
-
 // The magnitude rounded to seven significant digits by the eighth digit alone:
 // `digits` (1 to 9,999,999, no trailing zeros) times 10^`exponent` (that of the last digit).
 struct Rounded {
@@ -93,7 +82,25 @@ void append_rounded(std::string& out, Rounded r) {
 
 }  // namespace
 
+std::size_t whole_number_text(float value, std::array<char, whole_number_text_capacity>& out) {
+  const float magnitude = std::fabs(value);
+  if (!(magnitude > 0 && magnitude < seven_digit_limit && magnitude == std::trunc(magnitude)))
+    return 0;
+  // Its digits from the last, then the sign column before them and a space after.
+  std::array<char, 8> digits{};
+  std::size_t n = 0;
+  for (auto v = static_cast<std::int32_t>(magnitude); v > 0; v /= 10)
+    digits[n++] = static_cast<char>('0' + v % 10);
+  std::size_t length = 0;
+  out[length++] = std::signbit(value) ? '-' : ' ';
+  while (n > 0) out[length++] = digits[--n];
+  out[length++] = ' ';
+  return length;
+}
+
 std::string number_text(float value) {
+  std::array<char, whole_number_text_capacity> whole;
+  if (const std::size_t length = whole_number_text(value, whole)) return {whole.data(), length};
   std::string out;
   out += std::signbit(value) && value != 0 ? '-' : ' ';
   const float magnitude = std::fabs(value);
@@ -103,9 +110,6 @@ std::string number_text(float value) {
     // No stored value of the game is infinite or NaN (overflow fails first); should one
     // appear it is named rather than taken for digits.
     out += std::isnan(magnitude) ? "nan" : "inf";
-  } else if (magnitude < seven_digit_limit && magnitude == std::trunc(magnitude)) {
-    // The score's path, every frame: a whole number of at most seven digits.
-    append_whole(out, static_cast<std::int32_t>(magnitude));
   } else {
     append_rounded(out, round_to_seven(magnitude));
   }

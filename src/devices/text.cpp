@@ -66,7 +66,15 @@ void Text::print_text(std::string_view text, bool line_end_after) {
   if (line_end_after) line_end();
 }
 
+// A whole number's text needs no string: none is made for the score of every frame, nor
+// kept alive across the printing (on WebAssembly such a call goes through JavaScript, to
+// free the string should the printing end the program).
 void Text::print_number(float value, bool line_end_after) {
+  std::array<char, whole_number_text_capacity> whole;
+  if (const std::size_t length = whole_number_text(value, whole)) {
+    print_text({whole.data(), length}, line_end_after);
+    return;
+  }
   print_text(number_text(value), line_end_after);
 }
 

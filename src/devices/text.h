@@ -2,6 +2,8 @@
 // and the number text, the one form in which the game writes a real.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,6 +16,10 @@ namespace devices {
 // The number text: sign character (space or "-"), at most 7 significant digits
 // in plain or exponent form, one trailing space: 5 -> " 5 ", 0.5 -> " .5 ".
 std::string number_text(float value);
+// The same text for a whole number of at most seven digits (the score, every frame),
+// written into `out` without an allocation: its length, or 0 for any other value.
+constexpr std::size_t whole_number_text_capacity = 10;  // " -9999999 "
+std::size_t whole_number_text(float value, std::array<char, whole_number_text_capacity>& out);
 
 // Text is drawn on the active page in cells 8 pixels wide; the cursor and the text
 // colour live in the screen (a mode change resets them).
