@@ -108,32 +108,37 @@ INSTANTIATE_TEST_SUITE_P(Fighter, FighterAnchorTest,
                                                       16'777'215.0f / 16'777'216.0f, 123.0f}),
                          [](const auto& param_info) { return param_info.param.name; });
 
-// At 120.5 the ties go to even: rows dy and dy + 1 (dy odd) meet on one screen row, where
-// the larger dy wins, and the rows between those pairs stay undrawn.
+// At 120.5 and 121.5 the ties go to even: rows dy and dy + 1 meet on one screen row,
+// where the larger dy wins, and the rows between those pairs stay undrawn (at 120.5 the
+// pairs start from dy 1, at 121.5 from dy 0: row 1 alone).
 TEST(Fighter, HalfwayAnchorPairsRowsAndLeavesGaps) {
   float r = 0;
   for (std::uint32_t k = 2'796'000; k < 2'797'000 && r == 0; ++k)
     if (flight::fighter_anchor_y(static_cast<float>(k) / 16'777'216.0f) == 120.5f)
       r = static_cast<float>(k) / 16'777'216.0f;
   ASSERT_NE(r, 0) << "no random value gives 120.5";
+  ASSERT_EQ(flight::fighter_anchor_y(0.5f), 121.5f);
 
-  Plotted p;
-  flight::plot_fighter(p.game, flight::fighter_anchor_y(r));
-  int wrong = 0;
-  for (int y = 0; y < 200; ++y) {
-    for (int x = 0; x < 320; ++x) {
-      const int dx = x - 128;
-      char want = '.';
-      if (dx >= 2 && dx <= 62 && y >= 122 && y <= 158 && y % 2 == 0) {
-        const int upper = y - 121, lower = y - 120;  // dy odd, dy + 1
-        want =
-            expected_char(dx, lower) != '.' ? expected_char(dx, lower) : expected_char(dx, upper);
+  for (const float anchor_y : {flight::fighter_anchor_y(r), flight::fighter_anchor_y(0.5f)}) {
+    SCOPED_TRACE(anchor_y);
+    const int whole_below = static_cast<int>(anchor_y);  // 120 or 121
+    Plotted p;
+    flight::plot_fighter(p.game, anchor_y);
+    int wrong = 0;
+    for (int y = 0; y < 200; ++y) {
+      for (int x = 0; x < 320; ++x) {
+        const int dx = x - 128;
+        const int upper = y - whole_below - 1, lower = y - whole_below;  // the rows at y
+        const auto cell = [&](int dy) { return dy >= 1 && dy <= 38 ? expected_char(dx, dy) : '.'; };
+        char want = '.';
+        if (dx >= 2 && dx <= 62 && y % 2 == 0)
+          want = cell(lower) != '.' ? cell(lower) : cell(upper);
+        if (pixel_picture::pixel_char(p.at(x, y)) != want && wrong++ < 5)
+          ADD_FAILURE() << "pixel (" << x << ", " << y << ")";
       }
-      if (pixel_picture::pixel_char(p.at(x, y)) != want && wrong++ < 5)
-        ADD_FAILURE() << "pixel (" << x << ", " << y << ")";
     }
+    EXPECT_EQ(wrong, 0);
   }
-  EXPECT_EQ(wrong, 0);
 }
 
 TEST(Fighter, DrawTakesOneRandomValueForItsAnchor) {
