@@ -114,8 +114,10 @@ struct HttpListener::State {
   std::unordered_map<Session*, std::weak_ptr<Session>> sessions;
   bool stopping = false;
   std::atomic<std::size_t> refused = 0;
+  std::atomic<std::size_t> evicted = 0;
 
   void accept();
+  std::shared_ptr<Session> longest_waiting();
   void closed(Session* session, const std::string& key);
 };
 
@@ -131,6 +133,26 @@ class Session : public std::enable_shared_from_this<Session> {
   ~Session() { state_.closed(this, key_); }
 
   void start() { read_head(); }
+  // Since when the connection has waited for a request head (a slow head, or a kept-alive
+  // connection between requests); none once a head came. Read from the acceptor's strand.
+  std::optional<SteadyClock::rep> waiting_since() const {
+    const SteadyClock::rep since = head_since_.load();
+    return since == 0 ? std::nullopt : std::optional(since);
+  }
+  // For a connection that arrives when every one is taken: this one goes if it still
+  // waits for a head once the close comes to its strand (a head that just came stays).
+  // A head begun and cut off is logged as the board's refusal; an idle one is no request.
+  void evict() {
+    head_since_ = 0;  // not chosen twice
+    asio::post(stream_.get_executor(), [self = shared_from_this()] {
+      if (!self->reading_head_) return;
+      if (self->buffer_.size() > 0) {
+        self->started_ = self->head_started_;  // the time it held the connection
+        self->log_line(503, 0);
+      }
+      self->stream_.socket().close();
+    });
+  }
   // At the stop: a connection that waits for a request ends now; one being answered
   // ends once its answer is written.
   void stop() {
@@ -147,6 +169,9 @@ class Session : public std::enable_shared_from_this<Session> {
     request_ = {};
     routing_ = {};
     body_.clear();
+    reading_head_ = true;
+    head_started_ = SteadyClock::now();
+    head_since_ = std::max<SteadyClock::rep>(1, head_started_.time_since_epoch().count());
     stream_.expires_after(state_.bounds.timeout);
     http::async_read_header(stream_, buffer_, *parser_,
                             [self = shared_from_this()](beast::error_code error, std::size_t) {
@@ -156,6 +181,8 @@ class Session : public std::enable_shared_from_this<Session> {
 
   void on_head(beast::error_code error) {
     started_ = SteadyClock::now();
+    reading_head_ = false;
+    head_since_ = 0;
     if (error == http::error::end_of_stream || error == asio::error::operation_aborted) return;
     if (error == beast::error::timeout || error == asio::error::eof ||
         error == asio::error::connection_reset) {
@@ -349,6 +376,9 @@ class Session : public std::enable_shared_from_this<Session> {
   std::size_t window_bytes_ = 0;
   std::size_t lingered_ = 0;
   bool answering_ = false;
+  bool reading_head_ = false;
+  SteadyClock::time_point head_started_;
+  std::atomic<SteadyClock::rep> head_since_ = 0;
 };
 
 void HttpListener::State::accept() {
@@ -360,15 +390,26 @@ void HttpListener::State::accept() {
       // A trusted proxy brings many clients over its connections: no bound of its own.
       const std::string key = proxies.trusts(peer) ? std::string() : address_key(peer);
       std::shared_ptr<Session> session;
+      std::shared_ptr<Session> goes;
       {
         const std::lock_guard hold(lock);
-        const bool full = sessions.size() >= bounds.max_connections ||
-                          (!key.empty() && per_address[key] >= bounds.per_address);
+        bool full = !key.empty() && per_address[key] >= bounds.per_address;
+        // Every connection taken: the one that has waited longest for a request makes
+        // room, so connections held open without a request (from however many addresses)
+        // never keep out a client that sends one.
+        if (!full && !stopping && sessions.size() >= bounds.max_connections) {
+          goes = longest_waiting();
+          full = goes == nullptr;
+        }
         if (!full && !stopping) {
           if (!key.empty()) ++per_address[key];
           session = std::make_shared<Session>(*this, std::move(socket), peer, key);
           sessions.emplace(session.get(), session);
         }
+      }
+      if (goes) {
+        goes->evict();
+        ++evicted;
       }
       if (session) {
         session->start();
@@ -380,6 +421,22 @@ void HttpListener::State::accept() {
     }
     accept();
   });
+}
+
+// Under `lock`. A session in the map is alive while the lock is held (its destructor
+// takes the lock to leave the map), so its raw pointer is read; only the one chosen is
+// locked, and released by the caller after the lock: none goes while the lock is held.
+std::shared_ptr<Session> HttpListener::State::longest_waiting() {
+  Session* oldest = nullptr;
+  SteadyClock::rep oldest_since = 0;
+  for (const auto& [raw, weak] : sessions) {
+    const std::optional<SteadyClock::rep> since = raw->waiting_since();
+    if (since && (oldest == nullptr || *since < oldest_since)) {
+      oldest = raw;
+      oldest_since = *since;
+    }
+  }
+  return oldest == nullptr ? nullptr : sessions[oldest].lock();
 }
 
 void HttpListener::State::closed(Session* session, const std::string& key) {
@@ -449,7 +506,7 @@ void HttpListener::stop() {
 
 ListenerCounts HttpListener::counts() const {
   const std::lock_guard hold(state_->lock);
-  return {state_->sessions.size(), state_->refused.load()};
+  return {state_->sessions.size(), state_->refused.load(), state_->evicted.load()};
 }
 
 }  // namespace board

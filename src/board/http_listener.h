@@ -32,6 +32,7 @@ struct ListenerBounds {
 struct ListenerCounts {
   std::size_t connections;
   std::size_t refused_connections;
+  std::size_t evicted_connections;  // closed, waiting for a request, to make room
 };
 
 class HttpListener {

@@ -154,9 +154,10 @@ inline constexpr std::array setting_list = {
                   "serve the game's browser build from DIR at /play/"),
     board_setting("workers", WholeNumber{&Settings::board_workers, 0, 0, 1024}, "N", "",
                   "replay N tapes at once, 0: one per core"),
-    board_setting("max-connections",
-                  WholeNumber{&Settings::board_max_connections, 1024, 1, max_board_connections},
-                  "N", "", "serve N connections at once; more are closed as they come"),
+    board_setting(
+        "max-connections",
+        WholeNumber{&Settings::board_max_connections, 1024, 1, max_board_connections}, "N", "",
+        "serve N connections at once; past that, the one waiting longest for a request makes room"),
     board_setting("connections-per-address",
                   WholeNumber{&Settings::board_per_address, 32, 1, max_board_connections}, "N", "",
                   "serve N connections at once from one address (IPv6: one /64)"),

@@ -4,7 +4,7 @@
 # board's memory within --memory and a small margin, a bystander's tape answered within
 # a second, and nothing answered that was smuggled in a body. At the end the board stops
 # within 2 s of SIGTERM while attackers still hold connections.
-#   board_attacks.py BUILD_DIR SOURCE_DIR WORK [--report] [--before]
+#   board_attacks.py BUILD_DIR SOURCE_DIR WORK [--report]
 # --report prints a table instead of failing (for the figures in docs/board-scaling.md).
 import argparse, os, re, socket, subprocess, sys, threading, time, zlib
 arguments = argparse.ArgumentParser()
@@ -161,18 +161,46 @@ for t in tricklers:
     t.close()
 row("32 slow bodies of 16 MiB", f"{dropped} of {len(tricklers)} dropped in 8 s", during)
 
-# 4. 1,030 connections from one address, a header byte every 2 s; SIGTERM comes later.
+# 4. Heads that never end, a byte every 2 s on each connection: 1,030 connections from
+#    one address, then 1,030 from 33 addresses (every connection the board serves at
+#    once); the bystander is answered all the same.
 holders = []
-for _ in range(1030):
-    try:
-        holders.append(connect("127.0.2.1", timeout=2))
-        holders[-1].send(b"G")
-    except OSError:
-        break
-time.sleep(1)
-during = bystander()
-open_after = sum(not closed(h) for h in holders)
-row("1,030 slow heads from one address", f"{open_after} of {len(holders)} held open", during)
+trickling = threading.Event()
+
+
+def trickle():
+    while not trickling.wait(2):
+        for h in list(holders):
+            try:
+                h.send(b"X")
+            except OSError:
+                pass
+
+
+def slow_heads(sources, count):
+    opened = []
+    for i in range(count):
+        try:
+            opened.append(connect(sources[i % len(sources)], timeout=2))
+            opened[-1].send(b"G")
+        except OSError:
+            break
+    holders.extend(opened)
+    return opened
+
+
+threading.Thread(target=trickle, daemon=True).start()
+for name, sources in (("1,030 slow heads from one address", ["127.0.2.1"]),
+                      ("1,030 slow heads from 33 addresses",
+                       [f"127.0.4.{i + 1}" for i in range(33)])):
+    opened = slow_heads(sources, 1030)
+    time.sleep(1)
+    during = bystander()
+    open_after = sum(not closed(h) for h in opened)
+    row(name, f"{open_after} of {len(opened)} held open", during)
+    for h in opened:
+        h.close()
+    holders.clear()
 
 # 5. A chunked body over 16 MiB with requests behind it on the same connection.
 s = connect()
@@ -229,13 +257,18 @@ time.sleep(0.3)
 if not any(" GARBAGE " in line or "127.0.0.9 - " in line for line in board.log[-12:]):
     problems.append(f"no log line for GARBAGE: {board.log[-3:]}")
 
-# The end: SIGTERM with the slow heads still open.
+# The end: SIGTERM while slow heads are open and still trickling.
+opened = slow_heads(["127.0.6.1", "127.0.6.2"], 64)
+time.sleep(0.5)
+if sum(not closed(h) for h in opened) != 64:
+    problems.append("the slow heads for SIGTERM were closed before it")
 started = time.monotonic()
 try:
     status = board.stop(timeout=30)
 except Exception:
     status = "killed"
 stop_s = time.monotonic() - started
+trickling.set()
 for h in holders:
     h.close()
 rows.append(("SIGTERM with slow heads open", f"exit {status} in {stop_s:.2f} s", None, None, None))
