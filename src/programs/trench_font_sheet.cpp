@@ -3,14 +3,19 @@
 // The cells touch, so box-drawing pieces show whether they join.
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "app/game_files.h"
 #include "devices/font.h"
 #include "devices/screen.h"
+#include "platform/native/folders.h"
+#include "platform/native/native_file_store.h"
 #include "platform/native/process_start.h"
 #include "platform/png/png_file.h"
+#include "runner/output_file.h"
 #include "settings/tool_command_line.h"
 
 namespace {
@@ -49,8 +54,15 @@ int main(int argc, char** argv) {
     }
   }
   try {
-    platform::png::write_indexed_png(argv[1], sheet, sheet_px, sheet_px, devices::default_palette,
-                                     {.scale_x = scale, .scale_y = scale, .aspect = {}});
+    // Kept as every output of the tools is: never over the game's files, a link, a FIFO
+    // or a file that is no PNG.
+    const std::filesystem::path here = platform::native::working_folder();
+    platform::native::NativeFileStore files(here);
+    runner::write_output(
+        files, argv[1], runner::png_output("the picture"),
+        runner::game_file_paths(here, app::game_files),
+        platform::png::indexed_png(argv[1], sheet, sheet_px, sheet_px, devices::default_palette,
+                                   {.scale_x = scale, .scale_y = scale, .aspect = {}}));
   } catch (const std::exception& error) {
     std::fprintf(stderr, "trench-font-sheet: %s\n", error.what());
     return 1;

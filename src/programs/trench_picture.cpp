@@ -3,6 +3,7 @@
 //   trench-picture to-pic IN.png OUT.pic
 //   trench-picture to-png IN.pic OUT.png
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
@@ -10,11 +11,16 @@
 #include <string_view>
 #include <vector>
 
+#include "app/game_files.h"
 #include "devices/errors.h"
 #include "devices/screen.h"
 #include "front/picture_file.h"
+#include "platform/native/folders.h"
+#include "platform/native/native_file_store.h"
 #include "platform/native/process_start.h"
 #include "platform/png/png_file.h"
+#include "runner/output_file.h"
+#include "runner/runner_error.h"
 #include "settings/tool_command_line.h"
 
 namespace {
@@ -25,6 +31,20 @@ constexpr int screen_height_px = 200;
 struct Rejected : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
+
+// What a title picture may replace: an empty file or a picture the game would load.
+const runner::OutputKind picture_output{
+    "the title picture", front::picture_buffer_bytes + 64, [](std::string_view bytes, bool whole) {
+      if (bytes.empty() || !whole) return whole;
+      front::PictureBuffer buffer{};
+      try {
+        front::store_picture({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()},
+                             buffer);
+      } catch (const devices::Failure&) {
+        return false;
+      }
+      return true;
+    }};
 
 // Why a picture of this size cannot be the title picture, or empty if it can.
 std::string size_problem(int width, int height) {
@@ -48,11 +68,24 @@ std::vector<std::uint8_t> read_bytes(const std::string& path) {
   return bytes;
 }
 
-void write_bytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-  out.close();
-  if (!out) throw Rejected(path + ": cannot be written");
+// The outputs are kept as every output of the tools is: never over the game's score table
+// or a lock, a link, a FIFO or a file of other contents. A title picture may replace an
+// earlier one (the game's own ql.pic too: that is what to-pic is for).
+std::vector<std::string> protected_files(bool title_picture) {
+  const std::filesystem::path here = platform::native::working_folder();
+  std::vector<std::string> paths = runner::game_file_paths(here, app::game_files);
+  if (title_picture) std::erase(paths, (here / front::picture_file_name).string());
+  return paths;
+}
+
+void write_output(const std::string& path, std::string_view bytes, const runner::OutputKind& kind,
+                  bool title_picture) {
+  platform::native::NativeFileStore files(platform::native::working_folder());
+  try {
+    runner::write_output(files, path, kind, protected_files(title_picture), bytes);
+  } catch (const runner::RunnerError& error) {
+    throw Rejected(error.what());
+  }
 }
 
 void to_pic(const std::string& in, const std::string& out) {
@@ -61,7 +94,10 @@ void to_pic(const std::string& in, const std::string& out) {
   if (const std::string problem = size_problem(image.width, image.height); !problem.empty())
     throw Rejected(in + ": " + problem);
   const front::ColourPicture picture{image.width, image.height, image.pixels};
-  write_bytes(out, front::picture_file_bytes(front::encode_image_block(picture)));
+  const std::vector<std::uint8_t> bytes =
+      front::picture_file_bytes(front::encode_image_block(picture));
+  write_output(out, {reinterpret_cast<const char*>(bytes.data()), bytes.size()}, picture_output,
+               true);
 }
 
 void to_png(const std::string& in, const std::string& out) {
@@ -80,8 +116,10 @@ void to_png(const std::string& in, const std::string& out) {
   if (const std::string problem = size_problem(picture.width, picture.height); !problem.empty())
     throw Rejected(in + ": its block of " + problem);
   if (picture.width == 0 || picture.height == 0) throw Rejected(in + ": its block is empty");
-  platform::png::write_indexed_png(out, picture.pixels, picture.width, picture.height,
-                                   devices::default_palette);
+  write_output(out,
+               platform::png::indexed_png(out, picture.pixels, picture.width, picture.height,
+                                          devices::default_palette),
+               runner::png_output("the picture"), false);
 }
 
 constexpr settings::ToolHelp help = {

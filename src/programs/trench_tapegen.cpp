@@ -11,22 +11,38 @@
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "app/game_files.h"
 #include "cycle/cycle.h"
 #include "devices/devices.h"
 #include "devices/program.h"
 #include "flight/flight.h"
 #include "pilot_platform.h"
+#include "platform/native/folders.h"
+#include "platform/native/native_file_store.h"
 #include "platform/native/process_start.h"
+#include "platform/tapes/tape.h"
+#include "runner/output_file.h"
+#include "runner/runner_error.h"
 #include "settings/tool_command_line.h"
 
 namespace {
 
 constexpr std::uint64_t default_frames = 20'000;
+
+// What a new tape may replace: an empty file or a whole tape with a key on it.
+const runner::OutputKind tape_output{"the tape", platform::max_tape_bytes,
+                                     [](std::string_view bytes, bool whole) {
+                                       if (bytes.empty() || !whole) return whole;
+                                       try {
+                                         return !platform::parse_tape(bytes).empty();
+                                       } catch (const platform::TapeError&) {
+                                         return false;
+                                       }
+                                     }};
 
 // Counts the flights, their frames and their wall contacts.
 struct FlightLog final : flight::FlightObserver {
@@ -102,16 +118,20 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  std::ofstream file(out, std::ios::binary);
-  if (cycles > 0) {
-    file << "# " << cycles << " whole cycles: name, flight, Esc on the high-score screen\n";
-  } else {
-    file << "# " << frames << " frames flown by the pilot; Esc in the last one\n";
-  }
-  file << platform::format_tape(platform.strokes());
-  file.close();
-  if (!file) {
-    std::fprintf(stderr, "trench-tapegen: cannot write %s\n", out.c_str());
+  std::string tape = cycles > 0 ? "# " + std::to_string(cycles) +
+                                      " whole cycles: name, flight, Esc on the high-score screen\n"
+                                : "# " + std::to_string(frames) +
+                                      " frames flown by the pilot; Esc in the last one\n";
+  tape += platform::format_tape(platform.strokes());
+  // Kept as every output of the tools is: never over the game's files, a link, a FIFO or a
+  // file that is no tape.
+  const std::filesystem::path here = platform::native::working_folder();
+  platform::native::NativeFileStore files(here);
+  try {
+    runner::write_output(files, out, tape_output, runner::game_file_paths(here, app::game_files),
+                         tape);
+  } catch (const runner::RunnerError& error) {
+    std::fprintf(stderr, "trench-tapegen: %s\n", error.what());
     return 2;
   }
   std::printf("flights %llu frames %llu contacts %llu strokes %zu\n",

@@ -27,18 +27,6 @@ std::filesystem::path numbered(const std::filesystem::path& dir, std::uint64_t n
   return dir / name.data();
 }
 
-constexpr std::string_view png_signature = "\x89PNG\r\n\x1a\n";
-
-void write_dump(platform::FileStore& files, std::span<const std::string> game_files,
-                const std::filesystem::path& file, std::string_view bytes, const OutputKind& kind) {
-  const std::unique_ptr<platform::LineFile> out =
-      open_output(files, file.string(), kind, game_files);
-  if (const platform::FileResult written = out->add_lines(bytes); !written.ok()) {
-    throw RunnerError("cannot write " + std::string(kind.what) + " " + file.string() + ": " +
-                      written.reason);
-  }
-}
-
 }  // namespace
 
 FrameDumps::FrameDumps(std::optional<std::filesystem::path> bin_dir,
@@ -62,16 +50,13 @@ void FrameDumps::picture(const std::uint8_t* pixels, int width, int height,
     const OutputKind kind{"the frame", size + 1, [size](std::string_view bytes, bool whole) {
                             return bytes.empty() || (whole && bytes.size() == size);
                           }};
-    write_dump(files_, game_file_paths_, numbered(*bin_dir_, count_, ".bin"),
-               {reinterpret_cast<const char*>(pixels), size}, kind);
+    write_output(files_, numbered(*bin_dir_, count_, ".bin").string(), kind, game_file_paths_,
+                 {reinterpret_cast<const char*>(pixels), size});
   }
   if (png_dir_) {
-    const OutputKind kind{"the frame", png_signature.size(), [](std::string_view bytes, bool) {
-                            return bytes.empty() || bytes == png_signature;
-                          }};
     const std::filesystem::path file = numbered(*png_dir_, count_, ".png");
-    write_dump(files_, game_file_paths_, file,
-               png_frame(file, {pixels, size}, width, height, palette), kind);
+    write_output(files_, file.string(), png_output("the frame"), game_file_paths_,
+                 png_frame(file, {pixels, size}, width, height, palette));
   }
   ++count_;
 }

@@ -36,4 +36,19 @@ std::unique_ptr<platform::LineFile> open_output(platform::FileStore& files, cons
   throw RunnerError(cannot + opened.reason);
 }
 
+void write_output(platform::FileStore& files, const std::string& name, const OutputKind& kind,
+                  std::span<const std::string> game_file_paths, std::string_view bytes) {
+  const std::unique_ptr<platform::LineFile> out = open_output(files, name, kind, game_file_paths);
+  if (const platform::FileResult written = out->add_lines(bytes); !written.ok()) {
+    throw RunnerError("cannot write " + std::string(kind.what) + " " + name + ": " +
+                      written.reason);
+  }
+}
+
+OutputKind png_output(std::string_view what) {
+  static constexpr std::string_view png_signature = "\x89PNG\r\n\x1a\n";
+  return {what, png_signature.size(),
+          [](std::string_view bytes, bool) { return bytes.empty() || bytes == png_signature; }};
+}
+
 }  // namespace runner

@@ -33,4 +33,13 @@ std::unique_ptr<platform::LineFile> open_output(platform::FileStore& files, cons
                                                 const OutputKind& kind,
                                                 std::span<const std::string> game_file_paths);
 
+// Makes `bytes` the contents of `name`, opened as open_output opens it, in one addition;
+// throws RunnerError "cannot write WHAT NAME: why", the file left empty when it fails.
+void write_output(platform::FileStore& files, const std::string& name, const OutputKind& kind,
+                  std::span<const std::string> game_file_paths, std::string_view bytes);
+
+// A PNG picture (`what`: "the frame", "the picture"): it may replace an empty file or an
+// earlier PNG.
+OutputKind png_output(std::string_view what);
+
 }  // namespace runner

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# What trench-headless writes where the player asks (--trace, --frames, --png) is kept as
-# the game's frame log is, in a game folder: the game's files, a FIFO, a link and a file
-# of other contents are refused at once with status 2 and left as they were; an earlier
-# trace or dump is written over. Under a file size limit ("ulimit -f") the run is not
-# killed: it ends with status 2, "File too large", and the trace holds whole lines only.
+# What trench-headless writes where the player asks (--trace, --frames, --png), and the
+# other tools' outputs (trench-tapegen's tape, trench-picture's and trench-font-sheet's
+# pictures), are kept as the game's frame log is, in a game folder: the game's files, a
+# FIFO, a link and a file of other contents are refused at once (status 2, trench-picture's
+# 1) and left as they were; an earlier trace, dump, tape or title picture is written over.
+# Under a file size limit ("ulimit -f") the run is not killed: it ends with status 2,
+# "File too large", and the trace holds whole lines only.
 source "$(dirname "$0")/work_folder.bash" "$@"
 headless=$build_dir/trench-headless
 cp "$build_dir/share/trench/ql.pic" "$build_dir/share/trench/scores.txt" .
@@ -40,7 +42,35 @@ refused "cannot write the trace notes.txt: it holds something other than the tra
   --trace notes.txt
 refused "cannot write the frame frames/000000.bin: it is a symbolic link" --frames frames
 refused "cannot write the frame pngs/000000.png: it is a symbolic link" --png pngs
+# The other tools' outputs, the same: refused with their status, naming the file and why.
+tool_refused() {
+  local expected=$1 why=$2
+  shift 2
+  local status=0
+  timeout 10 "$@" >out.txt 2>err.txt || status=$?
+  [ "$status" = "$expected" ] || fail "$*: status $status, not $expected ($(cat err.txt))"
+  grep -q "$why" err.txt || fail "$*: \"$(cat err.txt)\" does not say \"$why\""
+}
+"$build_dir/trench-picture" to-png ql.pic title.png || fail "to-png: the title picture"
+tool_refused 2 "cannot write the tape scores.txt: it is the game's scores.txt" \
+  "$build_dir/trench-tapegen" --frames 10 scores.txt
+tool_refused 2 "cannot write the tape fifo: it is not a regular file" \
+  "$build_dir/trench-tapegen" --frames 10 fifo
+tool_refused 2 "cannot write the tape notes.txt: it holds something other than the tape" \
+  "$build_dir/trench-tapegen" --frames 10 notes.txt
+tool_refused 1 "cannot write the picture scores.txt.lock: it is the game's scores.txt.lock" \
+  "$build_dir/trench-picture" to-png ql.pic scores.txt.lock
+tool_refused 1 "cannot write the title picture scores.txt: it is the game's scores.txt" \
+  "$build_dir/trench-picture" to-pic title.png scores.txt
+tool_refused 1 "cannot write the title picture notes.txt: it holds something other than the title picture" \
+  "$build_dir/trench-picture" to-pic title.png notes.txt
+tool_refused 1 "cannot write the picture link.json: it is a symbolic link" \
+  "$build_dir/trench-font-sheet" link.json
 md5sum -c --quiet before.md5 || fail "a refused output changed a file"
+# A title picture is made over the game's own (what to-pic is for), a tape over a tape.
+"$build_dir/trench-picture" to-pic title.png ql.pic || fail "to-pic over ql.pic"
+"$build_dir/trench-tapegen" --frames 10 flight.tape >/dev/null || fail "a tape over a tape"
+"$build_dir/trench-tapegen" --frames 300 flight.tape >/dev/null
 
 # An earlier trace and earlier dumps are written over, the same again.
 rm frames/000000.bin pngs/000000.png
@@ -62,4 +92,4 @@ grep -q "cannot write the trace limited.json: File too large" err.txt ||
   fail "under a file size limit: $(cat err.txt)"
 [ ! -s limited.json ] || [ "$(tail -c 1 limited.json | od -An -c | tr -d ' ')" = '\n' ] ||
   fail "the trace ends in part of a line"
-echo "PASS (refused: the game's files, a FIFO, links, another file; a file size limit ends the run with whole lines)"
+echo "PASS (refused by every tool: the game's files, a FIFO, links, another file; a file size limit ends the run with whole lines)"
