@@ -4,7 +4,9 @@
 # tape is a comment), but they are stored as the board stores games: a score spread with
 # a long tail, a time of play over the last year (the ids in the same order), a hundred
 # thousand players, and the counts per score that ranks are read from. Indexes other
-# than the keys are dropped first and made again after, as a bulk load does.
+# than the keys are dropped first and made again after, as a bulk load does, and the
+# whole is flushed to the disk before the load begins.
+import os
 import subprocess
 import time
 
@@ -69,6 +71,7 @@ def fill_sqlite(file, n):
     db.execute("ANALYZE")
     db.execute("PRAGMA wal_checkpoint(TRUNCATE)")
     db.close()
+    os.sync()  # gigabytes still on their way to the disk would slow every commit's flush
     return time.monotonic() - began
 
 
@@ -100,5 +103,7 @@ DO $$ DECLARE r RECORD; BEGIN
 END $$;
 {COUNTS}
 VACUUM ANALYZE games;
+CHECKPOINT;
 """)
+    os.sync()
     return time.monotonic() - began
