@@ -34,7 +34,7 @@ runs=("" "--kill")
 if $postgresql; then
   # Long flights, four replay threads a board: the database's share is what differs.
   long="--postgresql --frames 5000 --tapes 400 --workers 4"
-  runs+=("--postgresql" "--postgresql --kill" "$long" "$long --processes 2 --kill")
+  runs+=("--postgresql" "--postgresql --kill" "$long" "$long --processes 2" "$long --processes 2 --kill")
 fi
 for run in "${runs[@]}"; do
   # shellcheck disable=SC2086

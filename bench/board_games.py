@@ -1,11 +1,12 @@
 # Boards of many games for the load benchmark (imported by board_load.py): N generated
 # rows written straight into a board's database, SQLite or PostgreSQL, after the board
-# has made its schema. The games are no flights (their keys are no digests and their one
-# tape is a comment), but they are stored as the board stores games: a score spread with
-# a long tail, a time of play over the last year (the ids in the same order), a hundred
-# thousand players, and the counts per score that ranks are read from. Indexes other
-# than the keys are dropped first and made again after, as a bulk load does, and the
-# whole is flushed to the disk before the load begins.
+# has made its schema. The games are no flights (their keys are random bytes, not digests
+# of one, and their one tape is a comment), but they are stored as the board stores games:
+# keys spread over the whole key index as digests are, a score spread with a long tail, a
+# time of play over the last year (the ids in the same order), a hundred thousand
+# players, and the counts per score that ranks are read from. Indexes other than the keys
+# are dropped first and made again after, as a bulk load does, and the whole is flushed
+# to the disk before the load begins.
 import os
 import subprocess
 import time
@@ -22,7 +23,7 @@ WITH RECURSIVE seq(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM seq WHERE i < {n}
 hashed(i, h, ms) AS (
   SELECT i, (i * 2654435761) % 4294967296, {now} - ({n} - i) * ({year} / {n}) FROM seq)
 INSERT INTO games (game_key, tape_id, name, score, submitted_ms, day, week)
-SELECT CAST(printf('generated %010d', i) AS BLOB), {tape}, CAST('G' || (i % {players}) AS BLOB),
+SELECT randomblob(32), {tape}, CAST('G' || (i % {players}) AS BLOB),
        CASE WHEN h % 100 = 0 THEN 200 + (h / 100) % 400000 ELSE 200 + h % 5000 END,
        ms, ms / {day}, (ms / {day} + 3) / 7
 FROM hashed
@@ -30,7 +31,7 @@ FROM hashed
 
 POSTGRESQL_ROWS = """
 INSERT INTO games (game_key, tape_id, name, score, submitted_ms, day, week)
-SELECT convert_to('generated ' || lpad(i::text, 10, '0'), 'UTF8'), {tape},
+SELECT sha256(int8send(i)), {tape},
        convert_to('G' || (i % {players}), 'UTF8'),
        CASE WHEN h % 100 = 0 THEN 200 + (h / 100) % 400000 ELSE 200 + h % 5000 END,
        ms, ms / {day}, (ms / {day} + 3) / 7
