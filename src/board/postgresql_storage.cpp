@@ -3,9 +3,14 @@
 #include <endian.h>
 #include <libpq-fe.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <initializer_list>
 #include <mutex>
+#include <stop_token>
+#include <thread>
 #include <vector>
 
 #include "board/migrations.h"
@@ -16,8 +21,29 @@ namespace {
 // Every board process takes this lock to migrate, so that one of them brings the schema
 // up to date while the others wait.
 constexpr std::int64_t board_lock_key = 0x7472656e6368;  // "trench"
-// The shards of the counts that ranks are read from.
+// The shards of the counts that ranks are read from: submissions add to shards 1 to 63,
+// and shard 0 holds what has been folded out of them.
 constexpr std::int64_t count_shards = 64;
+constexpr std::chrono::seconds fold_interval{1};
+
+// Moves the counts of shards 1 to 63 into shard 0, each table in a statement of its own.
+// Rows a submission holds now are skipped (they go at the next fold), so a fold never
+// waits for a submission; two folds (two board processes) take shard 0's rows in the
+// order of their keys, as submissions take theirs, and so wait for each other at most.
+constexpr const char* fold_statements[] = {
+    "WITH moved AS (DELETE FROM score_counts WHERE (score, shard) IN"
+    " (SELECT score, shard FROM score_counts WHERE shard <> 0 FOR UPDATE SKIP LOCKED)"
+    " RETURNING score, games)"
+    " INSERT INTO score_counts (score, shard, games)"
+    " SELECT score, 0, SUM(games) FROM moved GROUP BY score ORDER BY score"
+    " ON CONFLICT (score, shard) DO UPDATE SET games = score_counts.games + EXCLUDED.games",
+    "WITH moved AS (DELETE FROM score_blocks WHERE (block, shard) IN"
+    " (SELECT block, shard FROM score_blocks WHERE shard <> 0 FOR UPDATE SKIP LOCKED)"
+    " RETURNING block, games)"
+    " INSERT INTO score_blocks (block, shard, games)"
+    " SELECT block, 0, SUM(games) FROM moved GROUP BY block ORDER BY block"
+    " ON CONFLICT (block, shard) DO UPDATE SET games = score_blocks.games + EXCLUDED.games",
+};
 
 struct Finisher {
   void operator()(PGconn* connection) const { PQfinish(connection); }
@@ -232,8 +258,8 @@ std::vector<BoardRow> board_rows(const Result& rows) {
 // commit, stores nothing and is tried again.
 class PostgresqlSubmission final : public SubmitTransaction {
  public:
-  explicit PostgresqlSubmission(Connections& connections)
-      : lent_(connections), db_(lent_.get()), transaction_(db_) {}
+  PostgresqlSubmission(Connections& connections, std::atomic<bool>& counted)
+      : lent_(connections), db_(lent_.get()), transaction_(db_), counted_(counted) {}
 
   std::optional<KnownGame> find_game(std::string_view key) override {
     const Result found = run(db_, "SELECT id, tape_id, name FROM games WHERE game_key = $1",
@@ -267,7 +293,7 @@ class PostgresqlSubmission final : public SubmitTransaction {
   // Into the shard of this connection's server process: two submissions on two
   // connections never wait for each other's commit here.
   void count_scores(std::span<const std::int64_t> scores) override {
-    const std::int64_t shard = PQbackendPID(db_) % count_shards;
+    const std::int64_t shard = 1 + PQbackendPID(db_) % (count_shards - 1);
     for (const std::int64_t score : scores) {
       run(db_,
           "INSERT INTO score_blocks (block, shard, games)"
@@ -283,23 +309,65 @@ class PostgresqlSubmission final : public SubmitTransaction {
   void commit() override {
     transaction_.commit();
     lent_.keep();
+    counted_ = true;
   }
 
  private:
   Lent lent_;
   PGconn* db_;
   Transaction transaction_;
+  std::atomic<bool>& counted_;
+};
+
+// Folds the shards' counts into shard 0 (fold_statements) at most once a second while
+// submissions come, on a connection of its own: a rank then sums about one row per score
+// above it in its block, however long the board has run, where the shards alone would
+// make it up to 64 (several milliseconds a rank, and a player's page ranks 40 games).
+class CountFolder {
+ public:
+  explicit CountFolder(std::string url)
+      : url_(std::move(url)), thread_([this](const std::stop_token& stop) { run(stop); }) {}
+  std::atomic<bool>& counted() { return counted_; }
+
+ private:
+  void run(const std::stop_token& stop) {
+    while (!stop.stop_requested()) {
+      {
+        std::unique_lock hold(lock_);
+        wake_.wait_for(hold, stop, fold_interval, [] { return false; });
+      }
+      if (stop.stop_requested() || !counted_.exchange(false)) continue;
+      try {
+        if (!db_) db_ = connect(url_);
+        for (const char* sql : fold_statements) run_script(db_.get(), sql);
+      } catch (const StorageError&) {
+        db_.reset();      // a new connection at the next fold; the counts wait in their shards
+        counted_ = true;  // and are folded then
+      }
+    }
+  }
+
+  std::string url_;
+  Connection db_;
+  std::atomic<bool> counted_ = false;
+  std::mutex lock_;
+  std::condition_variable_any wake_;
+  std::jthread thread_;  // last: stopped and joined first
 };
 
 class PostgresqlStorage final : public StorageEngine {
  public:
   explicit PostgresqlStorage(std::string url) : connections_{std::move(url), {}, {}} {
-    Lent db(connections_);
-    migrate(db.get());
+    {
+      Lent db(connections_);
+      migrate(db.get());
+    }
+    folder_ = std::make_unique<CountFolder>(connections_.url);
+    folder_->counted() = true;  // what the last run left in the shards
   }
 
   std::unique_ptr<SubmitTransaction> begin_submission() override {
-    return std::make_unique<PostgresqlSubmission>(connections_);
+    return std::make_unique<PostgresqlSubmission>(connections_, folder_->counted());
   }
 
   std::int64_t games_before(Period period, std::int64_t number, std::int64_t score,
@@ -392,6 +460,7 @@ class PostgresqlStorage final : public StorageEngine {
   }
 
   Connections connections_;
+  std::unique_ptr<CountFolder> folder_;
 };
 
 }  // namespace

@@ -2,7 +2,7 @@
 # a throwaway PostgreSQL cluster: periods, pages past the first 100 by cursor and by
 # offset, a game's and a player's page and their JSON, names escaped everywhere, and
 # every answer readable from another site's page.
-import argparse, json, os, sys, urllib.parse
+import argparse, json, os, sys, time, urllib.parse
 arguments = argparse.ArgumentParser()
 arguments.add_argument("build_dir")
 arguments.add_argument("source_dir")
@@ -55,6 +55,22 @@ status, headers, _ = board.request("OPTIONS", "/api/games", None,
 if status != 204 or "POST" not in headers.get("Access-Control-Allow-Methods", "") or \
         headers.get("Access-Control-Allow-Origin") != "*":
     fail(f"a cross-origin POST's preflight: {status} {headers}")
+
+if options.postgresql:
+    # The counts that each connection added to its shard are folded into one row a score
+    # while the board runs (and ranks, read from them, stay right: below).
+    for _ in range(100):
+        left = cluster.query(database, "SELECT (SELECT COUNT(*) FROM score_counts WHERE shard <> 0)"
+                             " + (SELECT COUNT(*) FROM score_blocks WHERE shard <> 0);")
+        if left.strip() == "0":
+            break
+        time.sleep(0.1)
+    else:
+        fail(f"{left.strip()} counts of scores are still in their shards")
+    counted = cluster.query(database, "SELECT SUM(games) FROM score_counts;"
+                            " SELECT SUM(games) FROM score_blocks;").split()
+    if counted != ["130", "130"]:
+        fail(f"the folded counts hold {counted} games, not 130")
 
 # Pages past the first 100: by cursor and by offset, the same rows, ranks one after another.
 top = json.loads(get("/api/board?limit=1000"))

@@ -53,6 +53,14 @@ class Cluster:
         self._run("createdb", "-h", self.folder, "-U", "postgres", name)
         return f"postgresql:///{name}?host={self.folder}&user=postgres"
 
+    def query(self, database, sql):
+        """What psql prints for `sql` on the database of that URL (unaligned, no headers)."""
+        name = database.split("///")[1].split("?")[0]
+        return subprocess.run(self.as_user + [os.path.join(self.bin, "psql"), "-h", self.folder,
+                                              "-U", "postgres", "-d", name, "-v",
+                                              "ON_ERROR_STOP=1", "-q", "-t", "-A"],
+                              input=sql, text=True, check=True, capture_output=True).stdout
+
     def stop(self):
         try:
             self._run("pg_ctl", "-D", self.data, "-m", "fast", "-w", "stop")
