@@ -6,7 +6,7 @@
 # board halfway; and one against two boards on one PostgreSQL database, on flights of
 # about 5,000 frames, one of the two killed halfway.
 # With --games N: the load on boards that already hold N generated games, on both
-# databases (the figures by board size).
+# databases, five rounds in turns with five on an empty board (the figures by board size).
 # Usage: bench/board.sh BUILD_DIR [--games N]
 set -euo pipefail
 build_dir=$(cd "$1" && pwd)
@@ -24,16 +24,19 @@ else
   echo "PostgreSQL: skipped (not installed)"
 fi
 if [ "$games" != 0 ]; then
-  python3 "$here/board_load.py" "$build_dir" --games "$games"
-  if $postgresql; then python3 "$here/board_load.py" "$build_dir" --games "$games" --postgresql; fi
+  python3 "$here/board_load.py" "$build_dir" --games "$games" --rounds 5
+  if $postgresql; then
+    python3 "$here/board_load.py" "$build_dir" --games "$games" --rounds 5 --postgresql
+  fi
   exit 0
 fi
 "$build_dir/bench/board_verify_bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
   2>/dev/null | grep -E '_median'
 runs=("" "--kill")
 if $postgresql; then
-  # Long flights, four replay threads a board: the database's share is what differs.
-  long="--postgresql --frames 5000 --tapes 400 --workers 4"
+  # Long flights, two replay threads a board, so that two boards are not held back by the
+  # machine's cores: the database's share is what differs.
+  long="--postgresql --frames 5000 --tapes 2000 --workers 2"
   runs+=("--postgresql" "--postgresql --kill" "$long" "$long --processes 2" "$long --processes 2 --kill")
 fi
 for run in "${runs[@]}"; do
