@@ -43,6 +43,8 @@ arguments.add_argument("--rounds", type=int, default=1,
 options = arguments.parse_args()
 if options.rounds > 1 and (not options.games or options.kill):
     arguments.error("--rounds compares a board of --games N with an empty one, without --kill")
+if options.tapes * options.rounds > 1 << 14:
+    arguments.error("at most 16,384 tapes a board in all: each is a flight of its own")
 if options.processes > 1 and not options.postgresql:
     arguments.error("several boards share a PostgreSQL database only (--postgresql)")
 options.build_dir = os.path.abspath(options.build_dir)
@@ -62,8 +64,9 @@ if options.frames:
 
 
 def code(n, first_read):
-    """Twelve keys, one a frame from `first_read`, that make tape n's flight its own."""
-    return "".join(f"{first_read + bit} {'left' if n >> bit & 1 else 'right'}\n" for bit in range(12))
+    """Fourteen keys, one a frame from `first_read`, that make tape n's flight its own (up
+    to 16,384 tapes a board, as the rounds of a run send)."""
+    return "".join(f"{first_read + bit} {'left' if n >> bit & 1 else 'right'}\n" for bit in range(14))
 
 
 def tape(n):
@@ -298,14 +301,15 @@ FIGURES = (lambda r: options.tapes / r.elapsed,
            lambda r: quantile(r.served["POST /api/games"], 99),
            lambda r: quantile(r.read_times, 99),
            lambda r: quantile(r.deep_times, 99),
-           lambda r: quantile(r.served["GET /api/board"], 99))
+           lambda r: quantile(r.served["GET /api/board"], 99),
+           lambda r: quantile(r.idle_times, 99))
 
 
 def line(values):
-    rate, submit50, submit99, top99, deep99, served99 = values
+    rate, submit50, submit99, top99, deep99, served99, idle99 = values
     return (f"{rate:.0f} a second; submission p50 {submit50:.1f} ms, p99 {submit99:.1f} ms"
-            f" (served); read p99: best 100 {top99:.1f} ms, deep page {deep99:.1f} ms"
-            f" (clients), {served99:.1f} ms (served)")
+            f" (served); read p99: best 100 {top99:.1f} ms, deep page {deep99:.1f} ms,"
+            f" missing tape {idle99:.1f} ms (clients), board {served99:.1f} ms (served)")
 
 
 def compare():
