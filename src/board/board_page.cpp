@@ -160,7 +160,8 @@ std::string board_page(const BoardPageView& view, bool with_player) {
   } else {
     body += games_table(view.rows, with_player);
   }
-  const std::string period = "/?period=" + std::string(period_parameter(view.period));
+  std::string period = "/?period=" + std::string(period_parameter(view.period));
+  if (view.limit != page_rows) period += "&amp;limit=" + std::to_string(view.limit);
   body += "<p class=\"pager\"><span>";
   if (!view.first_page) body += "<a href=\"" + period + "\">&larr; the best</a>";
   body += "</span><span>";

@@ -22,8 +22,9 @@ std::optional<Period> period_named(std::string_view parameter);
 struct BoardPageView {
   Period period;
   std::span<const BoardRow> rows;
-  bool first_page;  // the best of the board (else: a page further down)
-  bool more;        // whether a next page may hold more
+  bool first_page;                 // the best of the board (else: a page further down)
+  bool more;                       // whether a next page may hold more
+  std::int64_t limit = page_rows;  // rows a page, kept in the links to the next page
 };
 
 // `with_player`: whether the browser build is served at /play/ (the watch links need it).

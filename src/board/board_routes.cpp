@@ -246,8 +246,9 @@ Response BoardRoutes::front_page(const Request& request) {
   return from_database([&] {
     const std::vector<BoardRow> rows = storage_.board(*query);
     const bool first = !query->after && query->offset == 0;
-    return html(board_page({query->period, rows, first, std::ssize(rows) == query->limit},
-                           !page_dir_.empty()));
+    return html(
+        board_page({query->period, rows, first, std::ssize(rows) == query->limit, query->limit},
+                   !page_dir_.empty()));
   });
 }
 

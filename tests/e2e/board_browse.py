@@ -106,6 +106,12 @@ next_link = first.split('rel="next" href="')[1].split('"')[0].replace("&amp;", "
 second = get(next_link).decode()
 if second.count("<tr") != 31 or f"<td>101</td>" not in second or 'rel="next"' in second:
     fail(f"the second page ({next_link}) of the board")
+# A page of another length keeps it in the link to the next one.
+short = get("/?limit=40").decode()
+next_link = short.split('rel="next" href="')[1].split('"')[0].replace("&amp;", "&")
+second = get(next_link).decode()
+if "limit=40" not in next_link or second.count("<tr") != 41 or "<td>41</td>" not in second:
+    fail(f"the page after 40 rows ({next_link})")
 if "today</a>" not in get("/?period=day").decode():
     fail("the day's page has no tabs")
 
