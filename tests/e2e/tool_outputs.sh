@@ -4,8 +4,8 @@
 # pictures), are kept as the game's frame log is, in a game folder: the game's files, a
 # FIFO, a link and a file of other contents are refused at once (status 2, trench-picture's
 # 1) and left as they were; an earlier trace, dump, tape or title picture is written over.
-# Under a file size limit ("ulimit -f") the run is not killed: it ends with status 2,
-# "File too large", and the trace holds whole lines only.
+# Under a file size limit ("ulimit -f") no tool is killed (SIGXFSZ): each ends with its
+# status and "File too large", the trace holding whole lines only.
 source "$(dirname "$0")/work_folder.bash" "$@"
 headless=$build_dir/trench-headless
 cp "$build_dir/share/trench/ql.pic" "$build_dir/share/trench/scores.txt" .
@@ -92,4 +92,20 @@ grep -q "cannot write the trace limited.json: File too large" err.txt ||
   fail "under a file size limit: $(cat err.txt)"
 [ ! -s limited.json ] || [ "$(tail -c 1 limited.json | od -An -c | tr -d ' ')" = '\n' ] ||
   fail "the trace ends in part of a line"
+# The other tools under a limit of one block: each says so and ends with its status.
+limited() {
+  local expected=$1 why=$2
+  shift 2
+  local status=0
+  (
+    ulimit -f 1
+    exec "$@" >out.txt 2>err.txt
+  ) || status=$?
+  [ "$status" = "$expected" ] || fail "$* under a file size limit: status $status, not $expected"
+  grep -q "$why: File too large" err.txt || fail "$* under a file size limit: $(cat err.txt)"
+}
+limited 2 "cannot write the tape big.tape" "$build_dir/trench-tapegen" --frames 300 big.tape
+limited 1 "cannot write the picture big.png" "$build_dir/trench-picture" to-png ql.pic big.png
+limited 1 "cannot write the title picture big.pic" "$build_dir/trench-picture" to-pic title.png big.pic
+limited 1 "cannot write the picture sheet.png" "$build_dir/trench-font-sheet" sheet.png
 echo "PASS (refused by every tool: the game's files, a FIFO, links, another file; a file size limit ends the run with whole lines)"
