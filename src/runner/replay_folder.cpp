@@ -26,11 +26,13 @@ std::string names_of(std::span<const std::string_view> names, std::string_view l
 
 ReplayFolder replay_folder(const std::filesystem::path& here, const std::filesystem::path& share,
                            std::span<const std::string_view> game_files) {
+  std::vector<std::string_view> found;
   for (const std::string_view name : game_files) {
-    if (present(here / name)) {
-      return {here, false, names_of(game_files) + " from the current folder"};
-    }
+    if (present(here / name)) found.push_back(name);
   }
+  // Only those that are there: a missing one is named, with the folder, if the game looks
+  // for it.
+  if (!found.empty()) return {here, false, names_of(found) + " from the current folder"};
   return {share, true,
           "no " + names_of(game_files, " or ") + " in the current folder, " + here.string() +
               ": playing on the installed defaults of " + share.string()};
@@ -44,7 +46,7 @@ std::string missing_files_line(const ReplayFolder& from,
   }
   if (missing.empty()) return {};
   return "no " + names_of(missing, " or ") + " in " +
-         (from.defaults ? from.folder.string() : "the current folder");
+         (from.defaults ? "" : std::string("the current folder, ")) + from.folder.string();
 }
 
 }  // namespace runner

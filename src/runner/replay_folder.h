@@ -15,14 +15,15 @@ struct ReplayFolder {
   std::filesystem::path folder;  // where the game's files are read
   bool defaults = false;         // the installed defaults: played on a copy, never changed
   std::string line;              // which, for the player: "ql.pic and scores.txt from ..."
+                                 // (those of the game's files that are there)
 };
 
 ReplayFolder replay_folder(const std::filesystem::path& here, const std::filesystem::path& share,
                            std::span<const std::string_view> game_files);
 
 // After a run that ended with "File not found": which of the game's files the folder
-// lacks, in one line ("no ql.pic in the current folder", "no ql.pic in /usr/share/trench");
-// empty when none is missing.
+// lacks, in one line ("no ql.pic in the current folder, /home/joe", "no ql.pic in
+// /usr/share/trench"); empty when none is missing.
 std::string missing_files_line(const ReplayFolder& from,
                                std::span<const std::string_view> game_files);
 

@@ -33,7 +33,8 @@ status=0
 (cd only-scores && "$headless" --tape ../game.txt >out.txt 2>err.txt) || status=$?
 [ "$status" = 1 ] && [ "$(tail -n1 only-scores/out.txt)" = "end: error File not found" ] ||
   fail "without ql.pic: status $status, $(cat only-scores/out.txt)"
-grep -qx "trench-headless: no ql.pic in the current folder" only-scores/err.txt ||
+grep -qx "trench-headless: scores.txt from the current folder" only-scores/err.txt &&
+  grep -qx "trench-headless: no ql.pic in the current folder, $work/only-scores" only-scores/err.txt ||
   fail "without ql.pic: $(cat only-scores/err.txt)"
 
 # A first start killed while it copied the defaults; the game's window cannot open here,
