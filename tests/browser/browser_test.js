@@ -13,8 +13,7 @@
 
 const fs = require('fs');
 const path = require('path');
-const {fail, sleep, digest, serve, launch, openPage: open, until, storedScores, shot: shotIn,
-       frameDigests} =
+const {fail, sleep, digest, openPage: open, until, storedScores, shot: shotIn, frameDigests, runSteps} =
   require('./harness');
 
 const [pageDir, workDir] = process.argv.slice(2);
@@ -299,20 +298,4 @@ async function reboundKeys(browser, origin) {
   await page.close();
 }
 
-(async () => {
-  const server = await serve(pageDir, workDir);
-  const origin = `http://127.0.0.1:${server.address().port}`;
-  const browser = await launch(workDir);
-  try {
-    await replayedPictures(browser, origin);
-    await steadyPictures(browser, origin);
-    await playedCycle(browser, origin);
-    await withoutAudio(browser, origin);
-    await reboundKeys(browser, origin);
-    await pressesOnTime(browser, origin);
-    await pausedWhenLeft(browser, origin);
-  } finally {
-    await browser.close();
-    server.close();
-  }
-})().catch((error) => fail(error.stack || String(error)));
+runSteps(pageDir, workDir, [replayedPictures, steadyPictures, playedCycle, withoutAudio, reboundKeys, pressesOnTime, pausedWhenLeft]);

@@ -8,7 +8,7 @@
 
 const fs = require('fs');
 const path = require('path');
-const {fail, serve, launch, openPage, until, pageWords, runHeadless, frameDigests} =
+const {fail, serve, openPage, until, pageWords, runHeadless, frameDigests, runSteps} =
   require('./harness');
 
 const [pageDir, workDir, buildDir] = process.argv.slice(2);
@@ -164,17 +164,4 @@ async function sound(browser, origin) {
   }
 }
 
-(async () => {
-  const server = await serve(pageDir, workDir);
-  const origin = `http://127.0.0.1:${server.address().port}`;
-  const browser = await launch(workDir);
-  try {
-    await startFailures(browser, origin, server);
-    await tapes(browser, origin, server);
-    await settings(browser, origin);
-    await sound(browser, origin);
-  } finally {
-    await browser.close();
-    server.close();
-  }
-})().catch((error) => fail(error.stack || String(error)));
+runSteps(pageDir, workDir, [startFailures, tapes, settings, sound]);

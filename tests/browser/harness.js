@@ -216,7 +216,23 @@ function frameDigests(dir) {
   return fs.readdirSync(dir).sort().map((name) => digest(fs.readFileSync(path.join(dir, name))));
 }
 
+// Serves the page, starts a browser (launch: chromium unless told), runs each step
+// (browser, origin, server) in turn, and ends the test on the first failure.
+function runSteps(pageDir, workDir, steps, {launcher = launch} = {}) {
+  (async () => {
+    const server = await serve(pageDir, workDir);
+    const origin = `http://127.0.0.1:${server.address().port}`;
+    const browser = await launcher(workDir);
+    try {
+      for (const step of steps) await step(browser, origin, server);
+    } finally {
+      await browser.close();
+      server.close();
+    }
+  })().catch((error) => fail(error.stack || String(error)));
+}
+
 module.exports = {
   fail, sleep, digest, serve, findProgram, launch, launchFirefox, openPage, until, pageWords, storedScores,
-  memoryFile, shot, runHeadless, frameDigests,
+  memoryFile, shot, runHeadless, frameDigests, runSteps,
 };

@@ -12,7 +12,7 @@
 const fs = require('fs');
 const path = require('path');
 const {execFileSync} = require('child_process');
-const {fail, sleep, serve, launch, openPage, until, memoryFile, shot, storedScores, runHeadless} =
+const {fail, sleep, openPage, until, memoryFile, shot, storedScores, runHeadless, runSteps} =
   require('./harness');
 
 const [pageDir, workDir, buildDir] = process.argv.slice(2);
@@ -157,15 +157,4 @@ async function byTouch(browser, origin) {
   await page.close();
 }
 
-(async () => {
-  const server = await serve(pageDir, workDir);
-  const origin = `http://127.0.0.1:${server.address().port}`;
-  const browser = await launch(workDir);
-  try {
-    await byKeyboard(browser, origin);
-    await byTouch(browser, origin);
-  } finally {
-    await browser.close();
-    server.close();
-  }
-})().catch((error) => fail(error.stack || String(error)));
+runSteps(pageDir, workDir, [byKeyboard, byTouch]);

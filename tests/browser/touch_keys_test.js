@@ -11,7 +11,8 @@
 //   node touch_keys_test.js PAGE_DIR WORK_DIR [firefox]
 'use strict';
 
-const {fail, sleep, serve, launch, launchFirefox, openPage, until, memoryFile, shot} = require('./harness');
+const {fail, sleep, launch, launchFirefox, openPage, until, memoryFile, shot, runSteps} =
+  require('./harness');
 
 const [pageDir, workDir, browserName] = process.argv.slice(2);
 const phone = {width: 844, height: 390, deviceScaleFactor: 2, isMobile: true, hasTouch: true,
@@ -163,16 +164,6 @@ async function byKeyboard(browser, origin) {
   await page.close();
 }
 
-(async () => {
-  const server = await serve(pageDir, workDir);
-  const origin = `http://127.0.0.1:${server.address().port}`;
-  const browser = browserName === 'firefox' ? await launchFirefox(workDir) : await launch(workDir);
-  try {
-    // (Puppeteer drives no touch screen in Firefox: the keyboard only there.)
-    if (browserName !== 'firefox') await byTouch(browser, origin);
-    await byKeyboard(browser, origin);
-  } finally {
-    await browser.close();
-    server.close();
-  }
-})().catch((error) => fail(error.stack || String(error)));
+// (Puppeteer drives no touch screen in Firefox: the keyboard only there.)
+runSteps(pageDir, workDir, browserName === 'firefox' ? [byKeyboard] : [byTouch, byKeyboard],
+         {launcher: browserName === 'firefox' ? launchFirefox : launch});

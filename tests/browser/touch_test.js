@@ -9,7 +9,7 @@
 
 const fs = require('fs');
 const path = require('path');
-const {fail, sleep, serve, launch, openPage, until, storedScores, memoryFile, shot, runHeadless} =
+const {fail, sleep, openPage, until, storedScores, memoryFile, shot, runHeadless, runSteps} =
   require('./harness');
 
 const [pageDir, workDir, buildDir] = process.argv.slice(2);
@@ -150,15 +150,4 @@ async function otherScreens(browser, origin) {
   await page.close();
 }
 
-(async () => {
-  const server = await serve(pageDir, workDir);
-  const origin = `http://127.0.0.1:${server.address().port}`;
-  const browser = await launch(workDir);
-  try {
-    await wholeGameByTouch(browser, origin);
-    await otherScreens(browser, origin);
-  } finally {
-    await browser.close();
-    server.close();
-  }
-})().catch((error) => fail(error.stack || String(error)));
+runSteps(pageDir, workDir, [wholeGameByTouch, otherScreens]);
