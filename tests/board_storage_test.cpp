@@ -2,6 +2,8 @@
 // byte for byte, and a database that opens again as it was left.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <thread>
 #include <vector>
 
 #include "board/storage.h"
@@ -162,6 +164,42 @@ TEST_F(BoardStorage, RanksAndPagesAgreeHoweverTheBoardIsRead) {
   EXPECT_EQ(player.best[0].rank, storage->game(player.best[0].id)->rank);
   EXPECT_TRUE(storage->player("NOBODY", 5).best.empty());
   EXPECT_EQ(storage->game(ids.back() + 1), std::nullopt);
+}
+
+// Submissions from many threads at once share the writer's commits: each is answered
+// once its game is stored for good, a flight sent from two threads at once is stored once,
+// and the ranks they are answered with are their places on the board.
+TEST_F(BoardStorage, SubmissionsSideBySideAreEachStoredOnceAndRankedAtTheirPlace) {
+  constexpr int threads = 8;
+  constexpr int each = 40;
+  std::vector<std::vector<Submission>> answers(threads);
+  {
+    const auto storage = open();
+    std::vector<std::jthread> senders;
+    for (int t = 0; t < threads; ++t) {
+      senders.emplace_back([&, t] {
+        for (int i = 0; i < each; ++i) {
+          // Every fourth game is one flight sent by two threads (t and t ^ 1).
+          const int n = i % 4 == 0 ? (t / 2) * each + i : t * each + i + threads * each;
+          answers[t].push_back(storage->submit(
+              "tape", std::vector{game("k" + std::to_string(n), "P" + std::to_string(t), n)},
+              t * 1000 + i));
+        }
+      });
+    }
+  }
+  const auto storage = open();  // what was answered is on the disk
+  const std::vector<BoardRow> board = page(*storage, 1000, 0);
+  EXPECT_EQ(board.size(), std::size_t{threads * each - threads / 2 * each / 4});
+  for (const auto& sent : answers) {
+    for (const Submission& submission : sent) {
+      const PostedGame& posted = submission.games.at(0);
+      const auto row = std::ranges::find(board, posted.id, &BoardRow::id);
+      ASSERT_NE(row, board.end()) << posted.name << " " << posted.score;
+      EXPECT_EQ(row->score, posted.score);
+      EXPECT_EQ(storage->game(posted.id)->rank, row->rank);
+    }
+  }
 }
 
 TEST_F(BoardStorage, TapesAndNamesComeBackByteForByte) {

@@ -166,11 +166,105 @@ std::vector<BoardRow> board_rows(Statement& rows) {
   return board;
 }
 
-// A submission on the writing connection, which submissions take one at a time.
+// The writing connection, which submissions take in turns. Those that come while one
+// has it join its transaction, each in a savepoint of its own: the last of such a group
+// (no one waiting, or the group full) commits for all of them, one flush of the log for
+// many submissions, and each is answered only once that commit is on the disk. A
+// submission that fails undoes its own savepoint and leaves the others' as they were.
+class WriterTurns {
+ public:
+  explicit WriterTurns(sqlite3* db) : db_(db) {}
+
+  // Waits for the writer and opens the group's transaction if none is open; the group's
+  // number. The writer is this thread's until finish().
+  std::uint64_t begin() {
+    ++waiting_;
+    turn_.lock();
+    --waiting_;
+    try {
+      if (!open_) {
+        execute(db_, "BEGIN IMMEDIATE");
+        open_ = true;
+        ++group_;
+        members_ = 0;
+      }
+      execute(db_, "SAVEPOINT submission");
+    } catch (const StorageError& failure) {
+      if (open_) close(failure.what());
+      turn_.unlock();
+      throw;
+    }
+    return group_;
+  }
+
+  // Ends the turn begun for `group`, keeping its steps or undoing them. A kept turn
+  // returns once its group is committed, or throws when the commit failed.
+  void finish(std::uint64_t group, bool keep) {
+    try {
+      execute(db_, keep ? "RELEASE submission" : "ROLLBACK TO submission");
+      if (!keep) execute(db_, "RELEASE submission");
+      if (keep) ++members_;
+      if (waiting_ == 0 || members_ >= max_group) close({});
+    } catch (const StorageError& failure) {
+      close(failure.what());  // the transaction may be gone: the whole group with it
+    }
+    turn_.unlock();
+    if (!keep) return;
+    std::unique_lock hold(state_lock_);
+    closed_.wait(hold, [&] { return done_ >= group; });
+    if (failed_ == group) throw StorageError(failure_);
+  }
+
+ private:
+  static constexpr int max_group = 64;
+
+  // Commits the open group (or, after `failure`, rolls it back) and wakes its members.
+  // With the turn held.
+  void close(std::string failure) {
+    if (failure.empty() && members_ > 0) {
+      try {
+        execute(db_, "COMMIT");
+      } catch (const StorageError& commit_failure) {
+        failure = commit_failure.what();
+      }
+    }
+    if (!failure.empty() || members_ == 0) {
+      if (sqlite3_get_autocommit(db_) == 0)
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    open_ = false;
+    const std::lock_guard hold(state_lock_);
+    done_ = group_;
+    if (!failure.empty()) {
+      failed_ = group_;
+      failure_ = std::move(failure);
+    }
+    closed_.notify_all();
+  }
+
+  sqlite3* db_;
+  std::mutex turn_;
+  std::atomic<int> waiting_ = 0;  // submissions waiting for their turn
+  bool open_ = false;             // (these four with the turn held)
+  std::uint64_t group_ = 0;
+  int members_ = 0;  // kept turns in the open group
+  std::mutex state_lock_;
+  std::condition_variable closed_;
+  std::uint64_t done_ = 0;    // the last group committed or failed
+  std::uint64_t failed_ = 0;  // the last group that failed, and why
+  std::string failure_;
+};
+
+// A submission in its turn on the writing connection.
 class SqliteSubmission final : public SubmitTransaction {
  public:
-  SqliteSubmission(std::mutex& write_lock, sqlite3* db)
-      : hold_(write_lock), db_(db), transaction_(db) {}
+  SqliteSubmission(WriterTurns& turns, sqlite3* db)
+      : turns_(turns), db_(db), group_(turns.begin()) {}
+  ~SqliteSubmission() override {
+    if (!finished_) turns_.finish(group_, false);
+  }
+  SqliteSubmission(const SqliteSubmission&) = delete;
+  SqliteSubmission& operator=(const SqliteSubmission&) = delete;
 
   std::optional<KnownGame> find_game(std::string_view key) override {
     Statement find(db_, "SELECT id, tape_id, name FROM games WHERE game_key = ?");
@@ -212,12 +306,16 @@ class SqliteSubmission final : public SubmitTransaction {
           .step();
     }
   }
-  void commit() override { transaction_.commit(); }
+  void commit() override {
+    finished_ = true;
+    turns_.finish(group_, true);
+  }
 
  private:
-  std::lock_guard<std::mutex> hold_;
+  WriterTurns& turns_;
   sqlite3* db_;
-  Transaction transaction_;
+  std::uint64_t group_;
+  bool finished_ = false;
 };
 
 // Copies the write-ahead log into the database in a thread of its own, on a connection of
@@ -269,11 +367,12 @@ class SqliteStorage final : public StorageEngine {
       : file_(std::move(file)), writer_(connect(file_)) {
     migrate(writer_.get());
     execute(writer_.get(), "PRAGMA cache_size = -" + std::to_string(writer_cache_kib));
+    turns_ = std::make_unique<WriterTurns>(writer_.get());
     checkpointer_ = std::make_unique<Checkpointer>(file_, writer_.get());
   }
 
   std::unique_ptr<SubmitTransaction> begin_submission() override {
-    return std::make_unique<SqliteSubmission>(write_lock_, writer_.get());
+    return std::make_unique<SqliteSubmission>(*turns_, writer_.get());
   }
 
   std::int64_t games_before(Period period, std::int64_t number, std::int64_t score,
@@ -375,8 +474,8 @@ class SqliteStorage final : public StorageEngine {
   };
 
   std::filesystem::path file_;
-  std::mutex write_lock_;
   Connection writer_;
+  std::unique_ptr<WriterTurns> turns_;
   std::mutex readers_lock_;
   std::vector<Connection> idle_readers_;
   std::unique_ptr<Checkpointer> checkpointer_;  // last: gone before the writer
