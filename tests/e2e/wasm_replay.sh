@@ -54,6 +54,8 @@ run_both() {
       (cd "$name/$side" && node "$web_dir/trench-headless.js" "$@" > stdout 2> stderr) || status=$?
     fi
     echo "$status" > "$name/$side/status"
+    # A message may name the folder it played in, which differs by side.
+    sed -i "s|$PWD/$name/$side|FOLDER|g" "$name/$side/stderr"
     seconds[$side]=$(awk "BEGIN { printf \"%.3f\", $EPOCHREALTIME - $start }")
   done
   if ! diff -r "$name/native" "$name/web" > "$name.diff"; then
