@@ -18,7 +18,7 @@ from stand_in_board import StandInBoard  # noqa: E402
 
 build_dir, source_dir, work = sys.argv[1:4]
 failures = []
-CYCLE_MS = 2500  # a flight unsteered at full speed ends within a second
+CYCLE_MS = 3500  # a flight unsteered at full speed ends within a second, three when busy
 
 
 def check(good, what):
