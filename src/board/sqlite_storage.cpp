@@ -261,7 +261,11 @@ class SqliteSubmission final : public SubmitTransaction {
   SqliteSubmission(WriterTurns& turns, sqlite3* db)
       : turns_(turns), db_(db), group_(turns.begin()) {}
   ~SqliteSubmission() override {
-    if (!finished_) turns_.finish(group_, false);
+    if (finished_) return;
+    try {
+      turns_.finish(group_, false);
+    } catch (...) {  // undoing a turn throws only when memory runs out: nothing is kept
+    }
   }
   SqliteSubmission(const SqliteSubmission&) = delete;
   SqliteSubmission& operator=(const SqliteSubmission&) = delete;
