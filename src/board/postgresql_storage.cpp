@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "board/migrations.h"
+#include "board/sql_text.h"
 
 namespace board {
 namespace {
@@ -219,31 +220,6 @@ class Lent {
   bool kept_ = false;
 };
 
-// The condition on a game's period, with the period's number as $9 (none for all time).
-std::string_view period_condition(Period period) {
-  switch (period) {
-    case Period::day:
-      return "day = $9::BIGINT";
-    case Period::week:
-      return "week = $9::BIGINT";
-    case Period::all:
-      break;
-  }
-  return "";
-}
-
-// " WHERE a AND b" of the conditions that are not empty.
-std::string where(std::initializer_list<std::string_view> conditions) {
-  std::string clause;
-  for (const std::string_view condition : conditions) {
-    if (!condition.empty())
-      clause += std::string(clause.empty() ? " WHERE " : " AND ") += condition;
-  }
-  return clause;
-}
-
-constexpr std::string_view row_columns = "id, name, score, tape_id, submitted_ms";
-
 std::vector<BoardRow> board_rows(const Result& rows) {
   std::vector<BoardRow> board;
   for (int row = 0; row < rows.rows(); ++row) {
@@ -372,7 +348,7 @@ class PostgresqlStorage final : public StorageEngine {
 
   std::int64_t games_before(Period period, std::int64_t number, std::int64_t score,
                             std::int64_t id) override {
-    const std::string_view in_period = period_condition(period);
+    const std::string in_period = period_condition(period, "$9::BIGINT");
     const std::string ties = "(SELECT COUNT(*) FROM games" +
                              where({in_period, "score = $1::BIGINT", "id < $2::BIGINT"}) + ")";
     const std::string sql =
@@ -400,7 +376,7 @@ class PostgresqlStorage final : public StorageEngine {
   }
 
   std::vector<BoardRow> rows(const BoardQuery& query) override {
-    const std::string_view in_period = period_condition(query.period);
+    const std::string in_period = period_condition(query.period, "$9::BIGINT");
     const std::string sql =
         "SELECT " + std::string(row_columns) + " FROM games" +
         (query.after

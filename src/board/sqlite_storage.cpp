@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "board/migrations.h"
+#include "board/sql_text.h"
 
 namespace board {
 namespace {
@@ -130,31 +131,6 @@ void migrate(sqlite3* db) {
   }
   transaction.commit();
 }
-
-// The condition on a game's period, with the period's number as ?9 (none for all time).
-std::string_view period_condition(Period period) {
-  switch (period) {
-    case Period::day:
-      return "day = ?9";
-    case Period::week:
-      return "week = ?9";
-    case Period::all:
-      break;
-  }
-  return "";
-}
-
-// " WHERE a AND b" of the conditions that are not empty.
-std::string where(std::initializer_list<std::string_view> conditions) {
-  std::string clause;
-  for (const std::string_view condition : conditions) {
-    if (!condition.empty())
-      clause += std::string(clause.empty() ? " WHERE " : " AND ") += condition;
-  }
-  return clause;
-}
-
-constexpr std::string_view row_columns = "id, name, score, tape_id, submitted_ms";
 
 BoardRow board_row(Statement& row) {
   return {row.integer(0), 0, row.bytes(1), row.integer(2), row.integer(3), row.integer(4)};
@@ -382,7 +358,7 @@ class SqliteStorage final : public StorageEngine {
   std::int64_t games_before(Period period, std::int64_t number, std::int64_t score,
                             std::int64_t id) override {
     Reader reader(*this);
-    const std::string_view in_period = period_condition(period);
+    const std::string in_period = period_condition(period, "?9");
     const std::string ties =
         "(SELECT COUNT(*) FROM games" + where({in_period, "score = ?1", "id < ?2"}) + ")";
     const std::string sql =
@@ -403,7 +379,7 @@ class SqliteStorage final : public StorageEngine {
 
   std::vector<BoardRow> rows(const BoardQuery& query) override {
     Reader reader(*this);
-    const std::string_view in_period = period_condition(query.period);
+    const std::string in_period = period_condition(query.period, "?9");
     const std::string sql =
         "SELECT " + std::string(row_columns) + " FROM games" +
         (query.after ? where({in_period, "score <= ?1", "(score < ?1 OR id > ?2)"})
