@@ -10,7 +10,7 @@ windows_path() {
 # the DLL folders and MinGW's thread library on its PATH. wine writes menu entries and file
 # associations into HOME unless its menu builder is turned off; it says a lot on standard
 # error unless told not to; and a wineserver is found by way of TMPDIR, so a fixed one
-# keeps every test of a prefix on one server.
+# keeps every test of a prefix on one server, which stays up between them.
 use_wine_prefix() {
   export WINEPREFIX=$1
   shift
@@ -36,4 +36,16 @@ use_wine_prefix() {
       fi
     ) 9>"$WINEPREFIX/.making"
   fi
+  # A wine server stops a few seconds after its last program ends, and a program that
+  # starts as it stops cannot connect to it ("a wine server seems to be running, but I
+  # cannot connect"), which a test run of many short programs meets. So the prefix's
+  # server stays up a minute after its last program. Its services are started here, on
+  # no pipe of the caller's: started by the first program they would keep that
+  # program's standard output open (and ninja or ctest waiting) as long as the server.
+  (
+    flock 9
+    if wineserver -p 60 </dev/null >/dev/null 2>&1 9>&-; then
+      wine cmd /c exit </dev/null >/dev/null 2>&1 9>&- || true
+    fi
+  ) 9>"$WINEPREFIX/.serving"
 }
