@@ -82,6 +82,10 @@ replay() {
     local start=$EPOCHREALTIME status=0
     (cd "$name/$side" && side_run "$side" trench-headless "$@" > stdout 2> stderr) || status=$?
     echo "$status" > "$name/$side/status"
+    # A message may name the run's folder, the one thing that differs between the sides.
+    local here=$work/$name/$side
+    [ "$side" = windows ] && here=Z:${here//\//\\}
+    HERE=$here perl -pi -e 's/\Q$ENV{HERE}\E/FOLDER/g' "$name/$side/stderr"
     seconds[$side]=$(awk "BEGIN { printf \"%.2f\", $EPOCHREALTIME - $start }")
   done
   if ! diff -r "$name/desktop" "$name/windows" > "$name.diff"; then
