@@ -7,10 +7,13 @@
 
 #include <bit>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -60,6 +63,46 @@ TEST(SingleText, WritesWhatNineDigitGeneralFormattingWrites) {
     const auto v = std::bit_cast<float>(bits);
     if (fast(v) != general(v))
       FAIL() << "bits " << bits << ": " << fast(v) << " for " << general(v);
+  }
+}
+
+// Where the way the text is made changes: each side of every power of ten (where the
+// first digit's exponent changes, and with it where the point goes) and of every power
+// of two (a binade, and the ends of the quicker way through 2^-13 to 2^23), both signs.
+TEST(SingleText, WritesWhatGeneralFormattingWritesAtEveryEdge) {
+  std::vector<float> edges;
+  for (int y = -45; y <= 38; ++y)
+    edges.push_back(std::strtof(("1e" + std::to_string(y)).c_str(), nullptr));
+  for (int b = -149; b <= 127; ++b) edges.push_back(std::ldexp(1.0f, b));
+  for (const float edge : edges) {
+    float v = edge;
+    for (int i = 0; i < 3; ++i) v = std::nextafter(v, 0.0f);
+    for (int i = 0; i < 7; ++i, v = std::nextafter(v, std::numeric_limits<float>::infinity())) {
+      EXPECT_EQ(fast(v), general(v)) << general(v);
+      EXPECT_EQ(fast(-v), general(-v)) << general(-v);
+    }
+  }
+}
+
+// Texts whose last digit that is not zero falls at every place, for every place of the
+// point: n * 10^z for n of one to nine digits, and halves, quarters and so on (exact
+// in binary, so their digits end early) scaled to every exponent the point covers.
+TEST(SingleText, EndsAtItsLastDigitThatIsNotZero) {
+  for (const std::uint32_t n :
+       {1u, 7u, 12u, 305u, 4096u, 10'001u, 123'456u, 9'000'009u, 16'777'215u}) {
+    for (float v = static_cast<float>(n); v < 1e10f; v *= 10.0f) {
+      EXPECT_EQ(fast(v), general(v)) << general(v);
+      EXPECT_EQ(fast(-v), general(-v)) << general(-v);
+    }
+  }
+  for (int k = 1; k <= 24; ++k) {
+    for (const int odd : {1, 3, 5, 127}) {
+      for (int scale = -16; scale <= 24; ++scale) {
+        const float v = std::ldexp(static_cast<float>(odd), scale - k);
+        EXPECT_EQ(fast(v), general(v)) << general(v);
+        EXPECT_EQ(fast(-v), general(-v)) << general(-v);
+      }
+    }
   }
 }
 
