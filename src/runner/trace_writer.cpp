@@ -79,8 +79,10 @@ void TraceWriter::frame_ended(flight::Game& game) {
 // not steered along this axis) takes that frame's text after its new first value.
 void TraceWriter::put_sections(const Sections& values, SectionsText& last) {
   constexpr std::size_t n = flight::SECTION_COUNT;
-  SectionsText::Text& text = last.spare;
-  std::array<std::size_t, n + 1> ends;  // where the text of each section ends
+  const SectionsText::Text& last_text = last.texts[last.last];
+  const SectionsText::Ends& last_ends = last.ends[last.last];
+  SectionsText::Text& text = last.texts[last.last ^ 1];
+  SectionsText::Ends& ends = last.ends[last.last ^ 1];
   std::size_t length = 0;
   const auto append = [&](float value) {
     const KeptText& kept = kept_text(value);
@@ -92,23 +94,23 @@ void TraceWriter::put_sections(const Sections& values, SectionsText& last) {
   // NOLINTNEXTLINE(bugprone-suspicious-memory-comparison)
   if (last.valid && std::memcmp(&values[2], &last.values[1], (n - 1) * sizeof(float)) == 0) {
     append(values[1]);
-    ends[1] = length;
+    ends[1] = static_cast<std::uint16_t>(length);
     text[length++] = ',';
     const std::size_t moved_by = length - 1;  // the old text from its first value on
-    std::memcpy(text.data() + length, last.text.data() + 1, last.ends[n - 1] - 1);
-    for (std::size_t i = 2; i <= n; ++i) ends[i] = last.ends[i - 1] + moved_by;
+    std::memcpy(text.data() + length, last_text.data() + 1, last_ends[n - 1] - 1);
+    for (std::size_t i = 2; i <= n; ++i)
+      ends[i] = static_cast<std::uint16_t>(last_ends[i - 1] + moved_by);
     length = ends[n];
   } else {
     for (std::size_t i = 1; i <= n; ++i) {
       if (i > 1) text[length++] = ',';
       append(values[i]);
-      ends[i] = length;
+      ends[i] = static_cast<std::uint16_t>(length);
     }
   }
   text[length++] = ']';
   put({text.data(), length});
-  std::swap(last.text, last.spare);
-  last.ends = ends;
+  last.last ^= 1;
   last.values = values;
   last.valid = true;
 }

@@ -51,17 +51,21 @@ class TraceWriter final : public flight::FlightObserver {
   void put_real(float value);  // %.9g: reads back as the same single
   using Sections = std::array<float, flight::SECTION_COUNT + 1>;
   // The texts of recent reals, by the bits of the single (length 0: none kept yet).
-  struct KeptText {
+  // The text first and the entries 32 bytes apart: no copy of a text crosses a cache line.
+  struct alignas(32) KeptText {
+    std::array<char, single_text_capacity> text;
     std::uint32_t bits = 0;
     std::uint8_t length = 0;
-    std::array<char, single_text_capacity> text;
   };
-  // One offset array's text as the last frame wrote it: "[v1,...,v30]".
+  // One offset array's text as the last frame wrote it, "[v1,...,v30]", and the one
+  // before: each frame writes its text where the one before it was.
   struct SectionsText {
     // Room for every value at its longest and a whole single_text_capacity copy at the end.
     using Text = std::array<char, 2 + flight::SECTION_COUNT*(single_text_capacity + 1)>;
-    Text text, spare;
-    std::array<std::size_t, flight::SECTION_COUNT + 1> ends;  // where each value's text ends
+    using Ends = std::array<std::uint16_t, flight::SECTION_COUNT + 1>;  // where values end
+    std::array<Text, 2> texts;
+    std::array<Ends, 2> ends;
+    std::size_t last = 0;  // which of texts and ends is the last frame's
     Sections values;
     bool valid = false;
   };
