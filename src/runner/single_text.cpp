@@ -229,10 +229,10 @@ constexpr std::array<Layout, 2 * (digits - fewest_fixed_x)> layouts = [] {
 // The 16 bytes of `line`, its first character in the lowest byte, stored in one piece:
 // the caller copies the text on in such pieces, and a piece read whole from one store
 // comes at once where one from smaller stores waits.
-void store_line(Wide line, std::array<char, single_text_capacity>& out) {
+void store_line(Wide line, char* out) {
   typedef std::uint64_t Halves __attribute__((vector_size(16)));
   const Halves halves = {static_cast<std::uint64_t>(line), static_cast<std::uint64_t>(line >> 64)};
-  std::memcpy(out.data(), &halves, single_text_capacity);
+  std::memcpy(out, &halves, single_text_capacity);
 }
 
 // `line` moved up by `bits`, below 64.
@@ -243,7 +243,7 @@ Wide shifted_up(Wide line, int bits) {
 
 // The text of nine digits d (10^8 <= d < 10^9) whose first has the exponent x.
 [[gnu::always_inline]] inline std::size_t digits_text(std::uint32_t d, int x, bool negative,
-                                                      std::array<char, single_text_capacity>& out) {
+                                                      char* out) {
   // The first digit and the two groups of four after it, all from d at once.
   const std::uint32_t first = d / 100'000'000, above_four = d / 10'000;
   const std::uint64_t rest_text = four_digits[above_four - first * 10'000] |
@@ -283,26 +283,26 @@ Wide shifted_up(Wide line, int bits) {
 
 // The general formatting; the WebAssembly build's C++ library has no to_chars for reals,
 // and uses printf's.
-std::size_t general_text(float value, std::array<char, single_text_capacity>& out) {
+std::size_t general_text(float value, char* out) {
 #ifdef __cpp_lib_to_chars
   const auto result =
-      std::to_chars(out.data(), out.data() + out.size(), value, std::chars_format::general, digits);
-  return static_cast<std::size_t>(result.ptr - out.data());
+      std::to_chars(out, out + single_text_capacity, value, std::chars_format::general, digits);
+  return static_cast<std::size_t>(result.ptr - out);
 #else
-  const int length = std::snprintf(out.data(), out.size(), "%.9g", static_cast<double>(value));
+  const int length = std::snprintf(out, single_text_capacity, "%.9g", static_cast<double>(value));
   return static_cast<std::size_t>(length);
 #endif
 }
 
 // Every single outside the quick way's reach.
-[[gnu::noinline]] std::size_t other_text(float value, std::array<char, single_text_capacity>& out) {
+[[gnu::noinline]] std::size_t other_text(float value, char* out) {
   const auto bits = __builtin_bit_cast(std::uint32_t, value);
   const bool negative = (bits >> 31) != 0;
   const int biased = static_cast<int>(bits >> 23 & 0xFF);
   std::uint32_t m = bits & 0x7F'FFFF;
   if (biased == 0xFF) return general_text(value, out);  // infinity, NaN
   if (biased == 0 && m == 0) {
-    std::memcpy(out.data(), "-0", 2);
+    std::memcpy(out, "-0", 2);
     if (negative) return 2;
     out[0] = '0';
     return 1;
@@ -317,7 +317,7 @@ std::size_t general_text(float value, std::array<char, single_text_capacity>& ou
 
 }  // namespace
 
-std::size_t single_text(float value, std::array<char, single_text_capacity>& out) {
+std::size_t single_text(float value, char* out) {
   const auto bits = __builtin_bit_cast(std::uint32_t, value);
   const int biased = static_cast<int>(bits >> 23 & 0xFF);
   if (biased < first_quick_binade || biased >= past_quick_binade) [[unlikely]]

@@ -12,7 +12,11 @@ namespace runner {
 // Long enough for every text: "-1.23456789e-45".
 constexpr std::size_t single_text_capacity = 16;
 
-// Writes the text to `out` and returns its length.
-std::size_t single_text(float value, std::array<char, single_text_capacity>& out);
+// Writes the text to `out` and returns its length. All single_text_capacity bytes of
+// `out` may be written, beyond the text too: the text is stored in one piece.
+std::size_t single_text(float value, char* out);
+inline std::size_t single_text(float value, std::array<char, single_text_capacity>& out) {
+  return single_text(value, out.data());
+}
 
 }  // namespace runner

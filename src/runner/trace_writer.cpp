@@ -39,14 +39,15 @@ void TraceWriter::frame_ended(flight::Game& game) {
     if (i > 0) put(",");
     put_whole(static_cast<unsigned char>(frame.key[i]));
   }
+  // The score, the corners, the anchor and a new first section change nearly every frame.
   put("],\"score\":");
-  put_real(g.score);
+  put_new_real(g.score);
   put(",\"shield\":");
   put_real(g.shield);
   put(",\"corners\":[");
   for (int i = 0; i < 4; ++i) {
     if (i > 0) put(",");
-    put_real(frame.corners[i]);
+    put_new_real(frame.corners[i]);
   }
   put("],\"contacts\":[");
   for (int i = 0; i < frame.contact_count; ++i) {
@@ -66,7 +67,7 @@ void TraceWriter::frame_ended(flight::Game& game) {
     put("]");
   }
   put("],\"anchor_y\":");
-  put_real(frame.anchor_y);
+  put_new_real(frame.anchor_y);
   put(",\"trench_x\":");
   put_sections(g.trench_x, trench_x_text_);
   put(",\"trench_y\":");
@@ -93,7 +94,7 @@ void TraceWriter::put_sections(const Sections& values, SectionsText& last) {
   // The same bits print the same text (and 0 and -0 do not), so the bits are compared.
   // NOLINTNEXTLINE(bugprone-suspicious-memory-comparison)
   if (last.valid && std::memcmp(&values[2], &last.values[1], (n - 1) * sizeof(float)) == 0) {
-    append(values[1]);
+    length += single_text(values[1], text.data() + length);
     ends[1] = static_cast<std::uint16_t>(length);
     text[length++] = ',';
     const std::size_t moved_by = length - 1;  // the old text from its first value on

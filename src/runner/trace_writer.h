@@ -48,7 +48,13 @@ class TraceWriter final : public flight::FlightObserver {
   }
   void grow(std::size_t bytes);
   void put_whole(std::uint64_t value);
-  void put_real(float value);  // %.9g: reads back as the same single
+  // %.9g: reads back as the same single. put_real keeps the text for the reals that
+  // come again; put_new_real makes it each time, for those that seldom do.
+  void put_real(float value);
+  void put_new_real(float value) {
+    make_room(single_text_capacity);
+    used_ += single_text(value, pending_.data() + used_);
+  }
   using Sections = std::array<float, flight::SECTION_COUNT + 1>;
   // The texts of recent reals, by the bits of the single (length 0: none kept yet).
   // The text first and the entries 32 bytes apart: no copy of a text crosses a cache line.
