@@ -172,6 +172,28 @@ TEST_F(NativeFileStore, AnAdditionCutShortByAFullDiskIsTakenBack) {
   EXPECT_EQ(tmp.get("lines"), "0 a\n2 b\n");
 }
 
+// Large additions set room aside on the disk beyond the file's end: the file holds what
+// was added, an addition cut short is still taken back, and the room left over is given
+// back at the close (room for 4 MB set aside by the last addition, 3 MB written).
+TEST_F(NativeFileStore, LargeAdditionsLeaveNoRoomSetAsideOnceClosed) {
+  const std::string megabyte(1 << 20, 'x');
+  {
+    const platform::LineFileOpening opened =
+        store.open_line_file(path("lines"), 0, [](std::string_view, bool) { return true; });
+    ASSERT_TRUE(opened.ok()) << opened.reason;
+    for (int i = 0; i < 2; ++i) ASSERT_TRUE(opened.file->add_lines(megabyte).ok());
+    {
+      const FileSizeLimit full(3 << 20);
+      EXPECT_FALSE(opened.file->add_lines(megabyte + megabyte).ok());
+    }
+    ASSERT_TRUE(opened.file->add_lines(megabyte).ok());
+  }
+  EXPECT_EQ(tmp.get("lines"), megabyte + megabyte + megabyte);
+  struct stat info {};
+  ASSERT_EQ(::stat(path("lines").c_str(), &info), 0);
+  EXPECT_LT(info.st_blocks * 512, (3 << 20) + (256 << 10));
+}
+
 // A lock file that is a link could be made outside the folder, or be the very file that
 // every replacement swaps out, so that two programs no longer exclude each other.
 TEST_F(NativeFileStore, ALockFileThatIsALinkIsRefusedAndNothingIsMade) {

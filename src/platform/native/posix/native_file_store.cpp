@@ -228,18 +228,60 @@ FileLocking lock_at(const fs::path& target, double timeout_s) {
 }
 
 // A file written line by line through one descriptor, opened with O_APPEND.
+//
+// Ahead of a large addition (a long trace writes a megabyte at a time), room on the
+// disk is set aside beyond the file's end, as much as the file already holds (at least
+// the addition, at most 32 MB): the file system then finds the blocks of the next
+// additions allocated, which costs it much less than allocating them one by one as they
+// are written. The size stays that of what was written; the room left over is given
+// back when the file is closed. Where the system cannot set room aside (another file
+// system, a full disk), the file grows as it would have.
 class PosixLines final : public LineFile {
  public:
   explicit PosixLines(int descriptor) : descriptor_(descriptor) {}
+  ~PosixLines() override {
+    struct stat info {};
+    if (reserved_end_ > 0 && ::fstat(descriptor_.get(), &info) == 0) {
+      while (::ftruncate(descriptor_.get(), info.st_size) != 0 && errno == EINTR) {
+      }
+    }
+  }
+  PosixLines(const PosixLines&) = delete;
+  PosixLines& operator=(const PosixLines&) = delete;
+
   FileResult add_lines(std::string_view lines) override {
+    if (lines.size() >= large_addition) reserve_ahead(lines.size());
     if (const int error = append_whole(descriptor_.get(), lines); error != 0) {
+      reserved_end_ = 0;  // taking the addition back gave the room back too
       return failure_of(error);
     }
     return {};
   }
 
  private:
+  static constexpr std::size_t large_addition = 64 * 1024;
+  static constexpr off_t most_set_aside = off_t{32} << 20;
+
+  void reserve_ahead(std::size_t bytes) {
+#if defined(__linux__) && !defined(__EMSCRIPTEN__) && defined(FALLOC_FL_KEEP_SIZE)
+    struct stat info {};
+    if (!reserving_ || ::fstat(descriptor_.get(), &info) != 0) return;
+    const auto addition = static_cast<off_t>(bytes);
+    if (info.st_size + addition <= reserved_end_) return;
+    const off_t ahead = std::max(addition, std::min(info.st_size, most_set_aside));
+    if (::fallocate(descriptor_.get(), FALLOC_FL_KEEP_SIZE, info.st_size, ahead) != 0) {
+      reserving_ = false;
+      return;
+    }
+    reserved_end_ = info.st_size + ahead;
+#else
+    static_cast<void>(bytes);
+#endif
+  }
+
   Descriptor descriptor_;
+  bool reserving_ = true;
+  off_t reserved_end_ = 0;  // room is set aside up to here
 };
 
 // The first `limit` bytes of an open file, and whether they are all of it.
