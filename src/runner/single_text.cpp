@@ -138,18 +138,18 @@ constexpr std::array<Binade, past_quick_binade - first_quick_binade> binades = [
 // nine_digits for a biased exponent from first_quick_binade to below past_quick_binade.
 void quick_nine_digits(std::uint32_t m, int biased, std::uint64_t& d, int& x) {
   const Binade& binade = binades[static_cast<std::size_t>(biased - first_quick_binade)];
-  // Chosen without a branch: neighbouring values often lie on either side.
-  const std::uint64_t higher = m >= binade.next_power ? 1 : 0;
-  x = binade.x + static_cast<int>(higher);
+  // Chosen without a branch: neighbouring values often lie on either side. Both
+  // products are made at once, and the one that is wanted taken.
+  const bool higher = m >= binade.next_power;
+  x = binade.x + (higher ? 1 : 0);
   const int shift = 150 - biased;
-  const std::uint64_t n =
-      std::uint64_t{m} *
-      (binade.scales[0] ^ ((binade.scales[0] ^ binade.scales[1]) & (0 - higher)));
-  const std::uint64_t quotient = n >> shift;
-  const std::uint64_t rest = n & ((std::uint64_t{1} << shift) - 1);
-  // Rounded to nearest, ties to even: up when the rest passes half, or is half and the
-  // quotient odd.
-  d = quotient + (rest + (quotient & 1) > std::uint64_t{1} << (shift - 1) ? 1 : 0);
+  const std::uint64_t lower_n = std::uint64_t{m} * binade.scales[0];
+  const std::uint64_t higher_n = std::uint64_t{m} * binade.scales[1];
+  const std::uint64_t n = higher ? higher_n : lower_n;
+  // Rounded to nearest, ties to even: adding half, less one unless the quotient is odd,
+  // carries into the quotient when the rest passes half, or is half and the quotient odd.
+  const std::uint64_t half = std::uint64_t{1} << (shift - 1);
+  d = (n + half - 1 + (n >> shift & 1)) >> shift;
   if (d == past_nine_digits) [[unlikely]] {
     d = lowest_nine_digits;
     ++x;
