@@ -85,11 +85,7 @@ void TraceWriter::put_sections(const Sections& values, SectionsText& last) {
   SectionsText::Text& text = last.texts[last.last ^ 1];
   SectionsText::Ends& ends = last.ends[last.last ^ 1];
   std::size_t length = 0;
-  const auto append = [&](float value) {
-    const KeptText& kept = kept_text(value);
-    std::memcpy(text.data() + length, kept.text.data(), single_text_capacity);
-    length += kept.length;
-  };
+  const auto append = [&](float value) { length += kept_text(value, text.data() + length); };
   text[length++] = '[';
   // The same bits print the same text (and 0 and -0 do not), so the bits are compared.
   // NOLINTNEXTLINE(bugprone-suspicious-memory-comparison)
@@ -133,21 +129,25 @@ void TraceWriter::put_whole(std::uint64_t value) {
 
 // Most reals of a frame were in the frame before, one section farther or one steering
 // step away, so their texts are kept by value and made once.
-const TraceWriter::KeptText& TraceWriter::kept_text(float value) {
+// A text that is made goes to `out` first and is kept from there, so that the line
+// does not wait for it to be stored and read back.
+std::size_t TraceWriter::kept_text(float value, char* out) {
   const auto bits = __builtin_bit_cast(std::uint32_t, value);
   KeptText& kept = kept_texts_[(bits * 0x9E37'79B1u) >> (32 - kept_texts_bits)];
-  if (kept.bits != bits || kept.length == 0) {
+  if (kept.bits != bits) {
+    const std::size_t length = single_text(value, out);
+    std::memcpy(kept.text.data(), out, single_text_capacity);
     kept.bits = bits;
-    kept.length = static_cast<std::uint8_t>(single_text(value, kept.text));
+    kept.length = static_cast<std::uint8_t>(length);
+    return length;
   }
-  return kept;
+  std::memcpy(out, kept.text.data(), single_text_capacity);
+  return kept.length;
 }
 
 void TraceWriter::put_real(float value) {
-  const KeptText& kept = kept_text(value);
   make_room(single_text_capacity);
-  std::memcpy(pending_.data() + used_, kept.text.data(), single_text_capacity);
-  used_ += kept.length;
+  used_ += kept_text(value, pending_.data() + used_);
 }
 
 // Lines go out in large writes: a long replay writes hundreds of megabytes.

@@ -56,12 +56,13 @@ class TraceWriter final : public flight::FlightObserver {
     used_ += single_text(value, pending_.data() + used_);
   }
   using Sections = std::array<float, flight::SECTION_COUNT + 1>;
-  // The texts of recent reals, by the bits of the single (length 0: none kept yet).
-  // The text first and the entries 32 bytes apart: no copy of a text crosses a cache line.
+  // The texts of recent reals, by the bits of the single; each entry starts as that of
+  // 0, so that the bits alone tell a kept text. The text first and the entries 32 bytes
+  // apart: no copy of a text crosses a cache line.
   struct alignas(32) KeptText {
-    std::array<char, single_text_capacity> text;
+    std::array<char, single_text_capacity> text = {'0'};
     std::uint32_t bits = 0;
-    std::uint8_t length = 0;
+    std::uint8_t length = 1;
   };
   // One offset array's text as the last frame wrote it, "[v1,...,v30]", and the one
   // before: each frame writes its text where the one before it was.
@@ -75,7 +76,9 @@ class TraceWriter final : public flight::FlightObserver {
     Sections values;
     bool valid = false;
   };
-  const KeptText& kept_text(float value);
+  // Writes the text of `value` to `out` (room for single_text_capacity bytes), kept or
+  // made and kept, and returns its length.
+  std::size_t kept_text(float value, char* out);
   void put_sections(const Sections& values, SectionsText& last);  // 1 to 30
   void end_line();
   void write_out();  // everything not yet written
