@@ -44,7 +44,7 @@ use_wine_prefix() {
   # program's standard output open (and ninja or ctest waiting) as long as the server.
   (
     flock 9
-    if wineserver -p 60 </dev/null >/dev/null 2>&1 9>&-; then
+    if wineserver -p60 </dev/null >/dev/null 2>&1 9>&-; then
       wine cmd /c exit </dev/null >/dev/null 2>&1 9>&- || true
     fi
   ) 9>"$WINEPREFIX/.serving"
