@@ -6,10 +6,14 @@
 //   (build-web/page and build-web/page-other) at random moments while the page is
 //   reloaded again and again; every load runs the game, on the files of one build (the
 //   build its trench.js says it is, the build of the worker that serves it), and the new
-//   build takes over as a whole.
+//   build takes over as a whole;
+// - reinstalled: the build in charge is deployed again while the other waits (the server
+//   went to the other build and back) and that install fails: the copy in charge stays
+//   whole, and with the server gone the page plays, on one build's files.
 // Run by tests/e2e/browser_builds.sh and browser_builds_firefox.sh:
 //   node builds_test.js chromium|firefox PAGE_DIR OTHER_PAGE_DIR WORK_DIR [RELOADS [PARTS]]
-// PARTS: which of error-page, cut-short and mixed to run (comma-separated; default all).
+// PARTS: which of error-page, cut-short, mixed and reinstalled to run (comma-separated;
+// default all).
 'use strict';
 
 const fs = require('fs');
@@ -18,7 +22,7 @@ const {fail, sleep, serve, launch, launchFirefox, until} = require('./harness');
 
 const [browserName, pageDir, otherDir, workDir, reloadsText, partsText] = process.argv.slice(2);
 const reloads = Number(reloadsText || 24);
-const parts = (partsText || 'error-page,cut-short,mixed').split(',');
+const parts = (partsText || 'error-page,cut-short,mixed,reinstalled').split(',');
 const buildOf = (dir) => /const build = '([0-9a-f]+)'/.exec(
   fs.readFileSync(path.join(dir, 'service_worker.js'), 'utf8'))[1];
 const builds = {[buildOf(pageDir)]: false, [buildOf(otherDir)]: true};  // build -> the second one
@@ -137,10 +141,58 @@ async function mixed() {
   }
 }
 
+// Waits until the registration has no install under way.
+const settled = (page, what) => until(page, what, async () => {
+  const registration = await navigator.serviceWorker.getRegistration();
+  return registration.installing === null;
+}, 20000);
+// Asks the server for the page's worker now: a build not kept yet installs.
+const update = (page) => page.evaluate(async () => {
+  await (await navigator.serviceWorker.getRegistration()).update().catch(() => {});
+});
+
+async function reinstalled() {
+  const browser = await start();
+  const server = await serve(pageDir, workDir);
+  const origin = `http://127.0.0.1:${server.address().port}`;
+  try {
+    const page = await open(browser, origin + '/');
+    await running(page, 'the first build');
+    await controlled(page);
+    // The other build, kept whole, waits for the page.
+    server.pageDir = otherDir;
+    await update(page);
+    await settled(page, 'the other build installed');
+    const waiting = await page.evaluate(async () =>
+      (await navigator.serviceWorker.getRegistration()).waiting !== null);
+    if (!waiting) fail('reinstalled: the other build does not wait for the page');
+    server.pageDir = pageDir;
+    // The first build again, its trench.wasm cut short: that install fails.
+    server.rewrite = (name, bytes) =>
+      (name === '/trench.wasm' ? bytes.subarray(0, bytes.length >> 1) : bytes);
+    await update(page);
+    await settled(page, 'the first build\'s second install over');
+    server.cutOff();
+    await page.reload();
+    await running(page, 'the game offline');
+    const {served, second} = await loaded(page);
+    if (builds[served] !== second) {
+      fail(`reinstalled: the worker of build ${served} ran the other build's trench.js`);
+    }
+    console.log(`reinstalled: offline, build ${served} plays whole after a failed install ` +
+                'of the build in charge');
+    await page.close();
+  } finally {
+    await browser.close();
+    server.close();
+  }
+}
+
 (async () => {
   if (parts.includes('error-page')) {
     await poisoned('as an error page', () => Buffer.from('<html><body>502 Bad Gateway</body></html>'));
   }
   if (parts.includes('cut-short')) await poisoned('cut short', (bytes) => bytes.subarray(0, bytes.length >> 1));
   if (parts.includes('mixed')) await mixed();
+  if (parts.includes('reinstalled')) await reinstalled();
 })().catch((error) => fail(error.stack || String(error)));
