@@ -416,20 +416,25 @@
     registration.update().catch(() => {});  // offline, or a build not whole: tried at the next visit
   };
 
-  // A new build kept whole for offline play waits for this page to ask: it takes over
-  // before any of the game's files loads, and the page loads afresh from it, so that no
-  // page ever runs files of two builds. Resolves when there is none (or it is slow).
+  // A new build kept whole for offline play waits for this page to ask: once the page
+  // holds the game's files, it asks the new build to take over, and when it has, loads
+  // afresh from it. The worker never takes a page over from another build, so a take-over
+  // the browser holds up past this wait leaves this load on the files it holds, all of one
+  // build, and the new build serves the next load. Resolves when there is none (or it is
+  // slow).
   async function takeOverNewBuild() {
     if (!offline || !offline.controller) return;
     const registration = await offline.getRegistration().catch(() => null);
-    if (!registration || !registration.waiting) return;
-    const old = offline.controller;
-    await new Promise((resolve) => {
-      offline.addEventListener('controllerchange', resolve, {once: true});
-      registration.waiting.postMessage('take over');
-      setTimeout(resolve, 3000);
+    const next = registration && registration.waiting;
+    if (!next) return;
+    const tookOver = await new Promise((resolve) => {
+      next.addEventListener('statechange', () => {
+        if (next.state === 'activated' || next.state === 'redundant') resolve(next.state === 'activated');
+      });
+      next.postMessage('take over');
+      setTimeout(() => resolve(false), 3000);
     });
-    if (offline.controller !== old) {
+    if (tookOver) {
       location.reload();
       await new Promise(() => {});  // the page is loading afresh
     }
@@ -475,17 +480,20 @@
   };
   page.healing = healing;
 
-  // The game's own file, fetched here so that a missing one is said plainly.
-  async function gameCode() {
+  // One of the game's own files, fetched here so that a missing one is said plainly. The
+  // game runs from these bytes, held before a new build may take over.
+  async function gameFile(name) {
     let answer;
     try {
-      answer = await fetch('trench.wasm');
+      answer = await fetch(name);
     } catch (failure) {
-      throw new Error('the game\'s file trench.wasm could not be fetched (' + reason(failure) + ')');
+      throw new Error(`the game's file ${name} could not be fetched (${reason(failure)})`);
     }
     if (!answer.ok) {
-      throw new Error(('the game\'s file trench.wasm could not be loaded: the server answered ' +
-                       answer.status + ' ' + answer.statusText).trim());
+      const problem = new Error((`the game's file ${name} could not be loaded: the server answered ` +
+                                 answer.status + ' ' + answer.statusText).trim());
+      problem.answered = true;
+      throw problem;
     }
     return new Uint8Array(await answer.arrayBuffer());
   }
@@ -503,14 +511,17 @@
   }
 
   async function start() {
-    await takeOverNewBuild();
     if (!page.audio.available) note('This browser has no Web Audio: the game plays without sound.');
     let wasm;
+    let code;
     try {
-      [wasm] = await Promise.all([gameCode(), page.files.open()]);
+      [wasm, code] = await Promise.all([gameFile('trench.wasm'), gameFile('trench.js'), page.files.open()]);
     } catch (failure) {
+      // A file the offline copy could not give as this build's: the copy is cleared.
+      if (failure.answered && offline && offline.controller) return healing.heal(reason(failure));
       return say('The game could not start: ' + reason(failure) + '.');
     }
+    await takeOverNewBuild();
     window.Module = {
       canvas: document.getElementById('screen'),
       trenchPage: page,
@@ -522,8 +533,7 @@
     };
     window.trenchPage = page;  // for the tests
     const script = document.createElement('script');
-    script.src = 'trench.js';
-    script.onerror = () => healing.heal('its file trench.js could not be loaded');
+    script.textContent = new TextDecoder().decode(code);
     document.body.appendChild(script);
   }
   start();

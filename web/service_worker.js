@@ -10,9 +10,10 @@
 //   a build's copy is deleted only as another takes over with no install under way;
 // - a file missing from the cache is taken from the network only when it is this build's;
 // - a new build's worker waits, its files complete, until the page asks it to take over
-//   before the game's own files load (page.js does, and then loads afresh), or until no
-//   page uses the old one: a page never gets files of two builds from it. The first
-//   build a browser keeps takes over the page that kept it, whose files are that build's.
+//   before it runs the game (page.js does, and then loads afresh), or until no page uses
+//   the old one; it never takes pages away from the old one, whose files are a whole
+//   build already. Only the first build a browser keeps takes over the page that kept it,
+//   which is served by no worker.
 // The build's name and its files are filled in by web/make_service_worker.py.
 'use strict';
 
@@ -45,20 +46,21 @@ self.addEventListener('install', (event) => {
   })());
 });
 
+// The first copy a browser keeps takes over the page that kept it (from the network, not
+// a worker); a later build never takes over a page an older one serves.
 // The other builds' copies go, but not while another worker installs or waits: it may be
 // of a build whose copy this one would delete (the server went back to an older build),
 // and it writes into that copy or needs it whole. They go at the next take-over.
 self.addEventListener('activate', (event) => {
   event.waitUntil((async () => {
-    if (!self.registration.installing && !self.registration.waiting) {
-      const older = (await caches.keys()).filter((name) => name.startsWith('trench ') && name !== cacheName);
-      await Promise.all(older.map((name) => caches.delete(name)));
-    }
-    await self.clients.claim();
+    const older = (await caches.keys()).filter((name) => name.startsWith('trench ') && name !== cacheName);
+    if (older.length === 0) return self.clients.claim();
+    if (self.registration.installing || self.registration.waiting) return undefined;
+    return Promise.all(older.map((name) => caches.delete(name)));
   })());
 });
 
-// The page asks a waiting worker to take over before it loads the game's files; it asks
+// The page asks a waiting worker to take over before it runs the game; it asks
 // what it serves to know its build.
 self.addEventListener('message', (event) => {
   if (event.data === 'take over') event.waitUntil(self.skipWaiting());

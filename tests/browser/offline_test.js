@@ -52,8 +52,8 @@ const cacheNames = (page) => page.evaluate(() => caches.keys());
       const registration = await navigator.serviceWorker.getRegistration();
       return registration && registration.waiting !== null;
     }, 20000);
-    // (A take-over the browser holds up past the page's wait is asked for again at the
-    // next load; the page meanwhile plays the old build, whole.)
+    // (A take-over the browser holds up past the page's wait leaves that load on the old
+    // build, whole; the new build serves a later one.)
     for (let load = 1; ; ++load) {
       await page.reload();
       await until(page, 'a game', () => window.trenchPage && window.trenchPage.started, 20000);
