@@ -2,7 +2,6 @@
 // its games; the board's URL defaults to the game's board setting. A file that is no
 // tape is refused before anything is sent.
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -83,7 +82,8 @@ int main(int argc, char** argv) {
   submit::HttpLibrary library;
   submit::HttpClient client;
   // The certificates curl's own tool is told of, for a board behind a private CA.
-  if (const char* ca_file = std::getenv("CURL_CA_BUNDLE"); ca_file != nullptr && *ca_file != 0) {
+  if (const char* ca_file = settings::real_environment("CURL_CA_BUNDLE");
+      ca_file != nullptr && *ca_file != 0) {
     client.trust(ca_file);
   }
   const submit::BoardReply reply = submit::send_tape(client, board, tape);
