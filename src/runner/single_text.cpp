@@ -302,10 +302,13 @@ std::size_t general_text(float value, char* out) {
   std::uint32_t m = bits & 0x7F'FFFF;
   if (biased == 0xFF) return general_text(value, out);  // infinity, NaN
   if (biased == 0 && m == 0) {
-    std::memcpy(out, "-0", 2);
-    if (negative) return 2;
-    out[0] = '0';
-    return 1;
+    if (!negative) {
+      out[0] = '0';
+      return 1;
+    }
+    out[0] = '-';
+    out[1] = '0';
+    return 2;
   }
   if (biased != 0) m |= 0x80'0000;
   const int e = (biased == 0 ? 1 : biased) - 150;
