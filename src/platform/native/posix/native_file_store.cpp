@@ -260,10 +260,10 @@ class PosixLines final : public LineFile {
 
  private:
   static constexpr std::size_t large_addition = 64 * 1024;
-  static constexpr off_t most_set_aside = off_t{32} << 20;
 
   void reserve_ahead(std::size_t bytes) {
 #if defined(__linux__) && !defined(__EMSCRIPTEN__) && defined(FALLOC_FL_KEEP_SIZE)
+    constexpr off_t most_set_aside = off_t{32} << 20;
     struct stat info {};
     if (!reserving_ || ::fstat(descriptor_.get(), &info) != 0) return;
     const auto addition = static_cast<off_t>(bytes);
@@ -276,6 +276,7 @@ class PosixLines final : public LineFile {
     reserved_end_ = info.st_size + ahead;
 #else
     static_cast<void>(bytes);
+    reserving_ = false;  // this system has no way to set room aside
 #endif
   }
 
