@@ -14,6 +14,7 @@ const fs = require('fs');
 const path = require('path');
 const {spawn} = require('child_process');
 const puppeteer = require('puppeteer-core');
+const {findProgram} = require('./harness');
 
 const [workDir, ...boardCommand] = process.argv.slice(2);
 let board = null;
@@ -25,18 +26,7 @@ function fail(text) {
 }
 
 function findChromium() {
-  for (const dir of (process.env.PATH || '').split(':')) {
-    for (const name of ['chromium', 'chromium-browser']) {
-      const candidate = path.join(dir, name);
-      try {
-        fs.accessSync(candidate, fs.constants.X_OK);
-        return candidate;
-      } catch (error) {
-        // not here
-      }
-    }
-  }
-  return fail('no chromium on PATH');
+  return findProgram(['chromium', 'chromium-browser']) || fail('no chromium on PATH');
 }
 
 // The board on `port` (0: the system's choice); resolves with the port it serves on.

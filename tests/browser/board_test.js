@@ -12,6 +12,7 @@
 const fs = require('fs');
 const path = require('path');
 const puppeteer = require('puppeteer-core');
+const {findProgram} = require('./harness');
 
 const [boardUrl, workDir, delayFile] = process.argv.slice(2);
 const slotMs = 1000 / 30;
@@ -22,18 +23,7 @@ function fail(text) {
 }
 
 function findChromium() {
-  for (const dir of (process.env.PATH || '').split(':')) {
-    for (const name of ['chromium', 'chromium-browser']) {
-      const candidate = path.join(dir, name);
-      try {
-        fs.accessSync(candidate, fs.constants.X_OK);
-        return candidate;
-      } catch (error) {
-        // not here
-      }
-    }
-  }
-  return fail('no chromium on PATH');
+  return findProgram(['chromium', 'chromium-browser']) || fail('no chromium on PATH');
 }
 
 async function until(page, what, condition, timeoutMs) {

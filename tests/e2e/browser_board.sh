@@ -6,20 +6,7 @@
 # and score that the native replay of the page's tape gives; the same tape sent with
 # trench-submit is the same entry. Skipped (77) without the page's build.
 source "$(dirname "$0")/work_folder.bash" "$@"
-web_dir=${TRENCH_WEB_BUILD_DIR:-$source_dir/build-web}
-page_dir=$web_dir/page
-if [ ! -f "$page_dir/trench.wasm" ]; then
-  echo "no page built in $page_dir (scripts/test makes it)"
-  exit 77
-fi
-# puppeteer-core as the lock file pins it, installed beside the web build.
-node_dir=$web_dir/browser-tests
-if ! cmp -s "$source_dir/tests/browser/package-lock.json" "$node_dir/package-lock.json" ||
-  [ ! -d "$node_dir/node_modules/puppeteer-core" ]; then
-  mkdir -p "$node_dir"
-  cp "$source_dir/tests/browser/package.json" "$source_dir/tests/browser/package-lock.json" "$node_dir/"
-  (cd "$node_dir" && npm ci --no-audit --no-fund --loglevel=error)
-fi
+source "$(dirname "$0")/browser_setup.bash"
 
 "$build_dir/trench-board" --listen 127.0.0.1:0 --data-dir "$work/board" --page-dir "$page_dir" \
   --submissions-per-minute 0 2>board.log &
@@ -44,7 +31,7 @@ for _ in $(seq 100); do
 done
 [ -s proxy.port ] || { echo "FAIL: the proxy did not start"; exit 1; }
 
-NODE_PATH=$node_dir/node_modules node "$source_dir/tests/browser/board_test.js" \
+node "$source_dir/tests/browser/board_test.js" \
   "http://127.0.0.1:$(cat proxy.port)" "$work" "$work/delay"
 
 # The page's tape replayed natively from the defaults: Ann's score, as the board has it.
